@@ -1,0 +1,67 @@
+#pragma once
+// One run of the cartoon: the shared globals, the display and the keyboard,
+// and the routines of animation control. All state lives in this object, so
+// a process can run the program any number of times.
+
+#include <cstdint>
+
+#include "platform/display_surface.hpp"
+#include "platform/host.hpp"
+#include "platform/key_string.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/numeric.hpp"
+
+namespace lattice {
+
+class Program;
+
+// The scene that StartUp enters. It draws with the display's PlotPoint and
+// ends every drawing step with CommitStep; if it returns, playback begins.
+using SceneEntry = void (*)(Program&);
+
+class Program {
+ public:
+  Program(Host& host, SceneEntry scene);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // The whole run, from StartUp to its end; returns the exit status (0).
+  int run();
+
+  [[noreturn]] void StartUp();
+  void CommitStep();
+  [[noreturn]] void PlayBack();
+  void PaceFrame();
+  [[noreturn]] void EndProgram();
+
+  KeyString PollKey() { return keyboard_.PollKey(); }
+  DisplaySurface& display() { return display_; }
+  const DisplaySurface& display() const { return display_; }
+  Keyboard& keyboard() { return keyboard_; }
+
+  // Commits made so far: the drawing step in progress is commitsDone() + 1.
+  std::uint64_t commitsDone() const { return commits_; }
+
+  // The shared globals.
+  Single frameDelay;
+  Single piValue;
+  Single pageCounter;
+  KeyString lastKey;
+
+ private:
+  void stopWithReport(const struct RunTimeError& error);
+  int pageNumber() const;
+
+  Host& host_;
+  SceneEntry scene_;
+  DisplaySurface display_;
+  Keyboard keyboard_;
+  std::uint64_t commits_ = 0;
+};
+
+// The number of passes that the playback wait's count-down, t <- t - 1 until
+// t is no longer above 0, makes from `delay`: the smallest whole number not
+// below it, and at least one.
+double waitPassCount(Single delay);
+
+}  // namespace lattice

@@ -1,0 +1,34 @@
+#include "cli/run_frontend.hpp"
+
+#include <cstdio>
+
+#include "frontends/headless/headless.hpp"
+
+namespace lattice {
+
+namespace {
+
+int unavailable(const char* what) {
+  std::fprintf(stderr, "lattice: %s is not available in this build; try --headless\n", what);
+  return 2;
+}
+
+}  // namespace
+
+int runFrontend(const Options& options) {
+  switch (options.frontend) {
+    case FrontendChoice::Headless:
+      return runHeadless({options.keys, options.dumpPagesPath, options.tracePlotsPath});
+    case FrontendChoice::Window:
+      return unavailable("the window");
+    case FrontendChoice::Terminal:
+      return unavailable("the terminal display");
+    case FrontendChoice::Export:
+      return unavailable("export");
+    case FrontendChoice::Automatic:
+      break;
+  }
+  return unavailable("the window");
+}
+
+}  // namespace lattice

@@ -1,0 +1,77 @@
+#include "frontends/headless/key_script.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace lattice {
+
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  KeyEntry entry;
+};
+
+// Character codes and PC scan codes, as the keyboard delivers them.
+constexpr std::array<NamedKey, 5> kNamedKeys = {{
+    {"enter", {13, 0x1C}},
+    {"esc", {27, 0x01}},
+    {"left", {0, 0x4B}},
+    {"right", {0, 0x4D}},
+    {"ctrl-break", kCtrlBreakEntry},
+}};
+
+bool isPrintable(char c) { return c >= 0x20 && c <= 0x7E; }
+
+}  // namespace
+
+KeyScriptResult parseKeyScript(std::string_view script) {
+  KeyScriptResult result;
+  std::size_t at = 0;
+  while (at <= script.size()) {
+    const std::size_t colon = script.find(':', at);
+    if (colon == std::string_view::npos) {
+      result.error = "malformed key script entry '" + std::string(script.substr(at)) + "' (expected POLL:KEY)";
+      return result;
+    }
+    const std::string_view pollText = script.substr(at, colon - at);
+    std::uint64_t poll = 0;
+    const auto [end, ec] = std::from_chars(pollText.data(), pollText.data() + pollText.size(), poll);
+    if (pollText.empty() || ec != std::errc() || end != pollText.data() + pollText.size() || poll == 0) {
+      result.error = "bad poll number '" + std::string(pollText) + "' in key script (expected a whole number from 1)";
+      return result;
+    }
+    const std::size_t keyStart = colon + 1;
+    std::size_t keyEnd = script.find(',', keyStart);
+    // A comma right after the colon is the comma key itself.
+    if (keyEnd == keyStart) keyEnd = script.find(',', keyStart + 1);
+    if (keyEnd == std::string_view::npos) keyEnd = script.size();
+    const std::string_view key = script.substr(keyStart, keyEnd - keyStart);
+    const auto named = std::find_if(kNamedKeys.begin(), kNamedKeys.end(),
+                                    [&](const NamedKey& candidate) { return candidate.name == key; });
+    if (named != kNamedKeys.end()) {
+      result.keys.push_back({poll, named->entry});
+    } else if (key.size() == 1 && isPrintable(key[0])) {
+      result.keys.push_back({poll, {static_cast<std::uint8_t>(key[0]), 0}});
+    } else {
+      result.error = "unknown key '" + std::string(key) +
+                     "' in key script (expected enter, esc, left, right, ctrl-break or one printable character)";
+      return result;
+    }
+    if (keyEnd == script.size()) break;
+    at = keyEnd + 1;
+  }
+  std::stable_sort(result.keys.begin(), result.keys.end(),
+                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.poll < b.poll; });
+  return result;
+}
+
+void ScriptedKeyFeed::collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) {
+  while (next_ < keys_.size() && keys_[next_].poll <= pollNumber) {
+    if (keys_[next_].poll == pollNumber) buffer.push(keys_[next_].entry);  // a full buffer drops it
+    ++next_;
+  }
+}
+
+}  // namespace lattice

@@ -1,0 +1,109 @@
+#pragma once
+// Extended on the x87: `long double` on x86-64 Linux is the double-extended
+// format, and the FPU's precision control is at 64 bits, so every operation
+// on it rounds its exact result once, to 64 significant bits, to nearest even.
+//
+// Every operation checks its result, so a NaN or an infinity can never enter
+// a variable or a comparison: it ends the program with the run-time error.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "platform/run_time_error.hpp"
+
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384,
+              "the x87 arithmetic path needs long double to be the x87 double-extended format");
+
+namespace lattice {
+
+class Extended {
+ public:
+  constexpr Extended() = default;
+  constexpr Extended(int value) : v_(value) {}      // exact
+  constexpr Extended(float value) : v_(value) {}    // exact: loading a Single
+  Extended(double) = delete;  // a double literal is never what the arithmetic means
+  static constexpr Extended fromDouble(double value) { return Extended(static_cast<long double>(value)); }
+
+  friend Extended operator+(Extended a, Extended b) { return checked(a.v_ + b.v_); }
+  friend Extended operator-(Extended a, Extended b) { return checked(a.v_ - b.v_); }
+  friend Extended operator*(Extended a, Extended b) { return checked(a.v_ * b.v_); }
+  friend Extended operator/(Extended a, Extended b) {
+    if (b.v_ == 0.0L) [[unlikely]] {
+      // 0 / 0 is an invalid operation, reported as an overflow.
+      raiseRunTimeError(a.v_ == 0.0L ? RunTimeFault::Overflow : RunTimeFault::DivisionByZero);
+    }
+    return checked(a.v_ / b.v_);
+  }
+  friend Extended operator-(Extended a) { return Extended(-a.v_); }
+  friend Extended abs(Extended a) { return Extended(std::fabs(a.v_)); }
+  friend Extended sqrt(Extended a) {
+    if (a.v_ < 0.0L) [[unlikely]] raiseRunTimeError(RunTimeFault::IllegalFunctionCall);
+    return Extended(std::sqrt(a.v_));
+  }
+  friend Extended sin(Extended a) { return Extended(std::sin(trigArgument(a.v_))); }
+  friend Extended cos(Extended a) { return Extended(std::cos(trigArgument(a.v_))); }
+  friend Extended atan(Extended a) { return Extended(std::atan(a.v_)); }
+
+  friend bool operator==(Extended a, Extended b) { return a.v_ == b.v_; }
+  friend bool operator<(Extended a, Extended b) { return a.v_ < b.v_; }
+  friend bool operator>(Extended a, Extended b) { return a.v_ > b.v_; }
+  friend bool operator<=(Extended a, Extended b) { return a.v_ <= b.v_; }
+  friend bool operator>=(Extended a, Extended b) { return a.v_ >= b.v_; }
+
+  // A store into a Single: one rounding to 24 bits; subnormals and zero are
+  // kept silently, a magnitude beyond the largest Single is an overflow.
+  float roundToFloat() const {
+    const float stored = static_cast<float>(v_);
+    if (std::isinf(stored)) [[unlikely]] raiseRunTimeError(RunTimeFault::Overflow);
+    return stored;
+  }
+  double roundToDouble() const { return static_cast<double>(v_); }
+  // Conversions to integers round to nearest, ties to even; out of range is
+  // an invalid operation, reported as an overflow.
+  std::int32_t roundToInt32() const { return static_cast<std::int32_t>(roundToWhole(-2147483648.0L, 2147483647.0L)); }
+  std::int16_t roundToInt16() const { return static_cast<std::int16_t>(roundToWhole(-32768.0L, 32767.0L)); }
+
+  long double native() const { return v_; }
+
+ private:
+  constexpr explicit Extended(long double value) : v_(value) {}
+
+  static Extended checked(long double result) {
+    if (!std::isfinite(result)) [[unlikely]] raiseRunTimeError(RunTimeFault::Overflow);
+    return Extended(result);
+  }
+  static long double trigArgument(long double x) {
+    // Beyond 2^31 the argument reduction of the x87 method gives up.
+    if (!(std::fabs(x) <= 2147483648.0L)) [[unlikely]] raiseRunTimeError(RunTimeFault::IllegalFunctionCall);
+    return x;
+  }
+  long double roundToWhole(long double low, long double high) const {
+    const long double whole = std::nearbyint(v_);
+    if (!(whole >= low && whole <= high)) [[unlikely]] raiseRunTimeError(RunTimeFault::Overflow);
+    return whole;
+  }
+
+  long double v_ = 0.0L;
+};
+
+// Visible to ordinary lookup too, so that arithmetic on two Singles finds
+// them through the Singles' conversion to Extended.
+Extended operator+(Extended a, Extended b);
+Extended operator-(Extended a, Extended b);
+Extended operator*(Extended a, Extended b);
+Extended operator/(Extended a, Extended b);
+Extended operator-(Extended a);
+Extended abs(Extended a);
+Extended sqrt(Extended a);
+Extended sin(Extended a);
+Extended cos(Extended a);
+Extended atan(Extended a);
+bool operator==(Extended a, Extended b);
+bool operator<(Extended a, Extended b);
+bool operator>(Extended a, Extended b);
+bool operator<=(Extended a, Extended b);
+bool operator>=(Extended a, Extended b);
+
+}  // namespace lattice
