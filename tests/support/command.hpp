@@ -1,0 +1,34 @@
+#pragma once
+// Runs the lattice executable as a user would, capturing what it prints.
+
+#include <string>
+#include <vector>
+
+namespace lattice::testing {
+
+struct CommandResult {
+  int status = -1;
+  std::string standardOutput;
+  std::string standardError;
+};
+
+// Runs the lattice binary with `arguments`, standard input from /dev/null.
+CommandResult runLattice(const std::vector<std::string>& arguments);
+
+// A fresh directory for one test's files, removed with everything in it.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  std::string path(const std::string& name) const { return root_ + "/" + name; }
+  std::vector<std::string> entries() const;
+
+ private:
+  std::string root_;
+};
+
+std::string readFile(const std::string& path);
+
+}  // namespace lattice::testing
