@@ -80,7 +80,7 @@ class Extended {
     return x;
   }
   long double roundToWhole(long double low, long double high) const {
-    const long double whole = std::nearbyint(v_);
+    const long double whole = std::rint(v_);  // to nearest even, the mode never changes
     if (!(whole >= low && whole <= high)) [[unlikely]] raiseRunTimeError(RunTimeFault::Overflow);
     return whole;
   }
