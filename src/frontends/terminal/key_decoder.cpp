@@ -1,0 +1,240 @@
+#include "frontends/terminal/key_decoder.hpp"
+
+#include <array>
+
+namespace lattice {
+
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+
+constexpr KeyEntry kEnterKey{13, 0x1C};
+constexpr KeyEntry kEscKey{27, 0x01};
+constexpr KeyEntry kBackspaceKey{8, 0x0E};
+constexpr KeyEntry kShiftTabKey{0, 0x0F};
+constexpr KeyEntry kNulKey{0, 0x03};  // Ctrl+@: the PC's code for a NUL character
+
+// A PC key's scan codes alone, with Shift and with Ctrl. Shift leaves the
+// grey cursor keys as they are.
+struct PcKey {
+  std::uint8_t plain, shifted, control;
+};
+
+constexpr PcKey kUp{0x48, 0x48, 0x8D};
+constexpr PcKey kDown{0x50, 0x50, 0x91};
+constexpr PcKey kRight{0x4D, 0x4D, 0x74};
+constexpr PcKey kLeft{0x4B, 0x4B, 0x73};
+constexpr PcKey kHome{0x47, 0x47, 0x77};
+constexpr PcKey kEnd{0x4F, 0x4F, 0x75};
+constexpr PcKey kPageUp{0x49, 0x49, 0x84};
+constexpr PcKey kPageDown{0x51, 0x51, 0x76};
+constexpr PcKey kInsert{0x52, 0x52, 0x92};
+constexpr PcKey kDelete{0x53, 0x53, 0x93};
+
+constexpr PcKey functionKey(int number) {
+  if (number == 11) return {0x85, 0x87, 0x89};
+  if (number == 12) return {0x86, 0x88, 0x8A};
+  const auto offset = static_cast<std::uint8_t>(number - 1);
+  return {static_cast<std::uint8_t>(0x3B + offset), static_cast<std::uint8_t>(0x54 + offset),
+          static_cast<std::uint8_t>(0x5E + offset)};
+}
+
+// The terminal's modifier parameter: 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8.
+// Only the plain, Shift and Ctrl forms have a PC scan code of their own; the
+// rest are no key the program could know.
+std::optional<KeyEntry> withModifier(PcKey key, int modifier) {
+  switch (modifier) {
+    case 1:
+      return KeyEntry{0, key.plain};
+    case 2:
+      return KeyEntry{0, key.shifted};
+    case 5:
+      return KeyEntry{0, key.control};
+    default:
+      return std::nullopt;
+  }
+}
+
+// Numeric parameters "n" or "n;m" of a sequence; anything else (private
+// markers, intermediates, more parameters) is none that a key sends.
+struct Parameters {
+  int count = 0;
+  std::array<int, 2> values{1, 1};
+};
+
+std::optional<Parameters> parseParameters(const char* body, int length) {
+  Parameters parameters;
+  if (length == 0) return parameters;
+  bool digitSeen = false;
+  int value = 0;
+  for (int i = 0; i <= length; ++i) {
+    const char c = i < length ? body[i] : ';';  // the end closes the last parameter
+    if (c >= '0' && c <= '9') {
+      if (value > 999) return std::nullopt;
+      value = value * 10 + (c - '0');
+      digitSeen = true;
+    } else if (c == ';') {
+      if (!digitSeen || parameters.count == 2) return std::nullopt;
+      parameters.values[static_cast<std::size_t>(parameters.count++)] = value;
+      value = 0;
+      digitSeen = false;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return parameters;
+}
+
+std::optional<PcKey> letterKey(std::uint8_t final) {
+  switch (final) {
+    case 'A': return kUp;
+    case 'B': return kDown;
+    case 'C': return kRight;
+    case 'D': return kLeft;
+    case 'H': return kHome;
+    case 'F': return kEnd;
+    case 'P': return functionKey(1);
+    case 'Q': return functionKey(2);
+    case 'R': return functionKey(3);
+    case 'S': return functionKey(4);
+    default: return std::nullopt;
+  }
+}
+
+// ESC [ n ~ : the editing keys and F1 to F12 (vt220 and xterm numbering).
+std::optional<PcKey> tildeKey(int number) {
+  switch (number) {
+    case 1: case 7: return kHome;
+    case 2: return kInsert;
+    case 3: return kDelete;
+    case 4: case 8: return kEnd;
+    case 5: return kPageUp;
+    case 6: return kPageDown;
+    case 11: case 12: case 13: case 14: case 15: return functionKey(number - 10);
+    case 17: case 18: case 19: case 20: case 21: return functionKey(number - 11);
+    case 23: case 24: return functionKey(number - 12);
+    default: return std::nullopt;
+  }
+}
+
+bool isPrintable(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
+
+}  // namespace
+
+std::optional<KeyEntry> TerminalKeyDecoder::feed(std::uint8_t byte) {
+  for (;;) {
+    switch (state_) {
+      case State::Ground:
+        return ground(byte);
+
+      case State::Escape:
+        if (byte == '[' || byte == 'O') {
+          state_ = byte == '[' ? State::ControlSequence : State::SingleShift;
+          bodyLength_ = 0;
+          bodyOverflow_ = false;
+          return std::nullopt;
+        }
+        if (byte == kEsc) return kEscKey;  // the first ESC stood alone; the second may start a sequence
+        state_ = State::Ground;
+        if (byte >= 0x80) continue;  // keep step with a UTF-8 character
+        return std::nullopt;         // Alt with a key: no key of the program's
+
+      case State::ControlSequence:
+      case State::SingleShift:
+        if (state_ == State::ControlSequence && bodyLength_ == 0 && !bodyOverflow_ && byte == '[') {
+          state_ = State::LinuxFunction;
+          return std::nullopt;
+        }
+        if (byte >= 0x20 && byte <= 0x3F) {
+          if (bodyLength_ < kMaxBody) body_[bodyLength_++] = static_cast<char>(byte);
+          else bodyOverflow_ = true;
+          return std::nullopt;
+        }
+        if (byte >= 0x40 && byte <= 0x7E) {
+          const State introducer = state_;
+          state_ = State::Ground;
+          if (bodyOverflow_) return std::nullopt;
+          return introducer == State::ControlSequence ? finishControlSequence(byte) : finishSingleShift(byte);
+        }
+        state_ = State::Ground;  // a control or non-ASCII byte breaks the sequence off
+        continue;
+
+      case State::LinuxFunction:
+        state_ = State::Ground;
+        if (byte >= 'A' && byte <= 'E') return withModifier(functionKey(byte - 'A' + 1), 1);
+        if (isPrintable(byte)) return std::nullopt;
+        continue;
+
+      case State::MouseReport:
+        if (--bytesToSkip_ == 0) state_ = State::Ground;
+        return std::nullopt;
+
+      case State::Utf8:
+        if ((byte & 0xC0) == 0x80) {
+          if (--bytesToSkip_ == 0) state_ = State::Ground;
+          return std::nullopt;
+        }
+        state_ = State::Ground;  // a truncated character: drop it, decode this byte afresh
+        continue;
+    }
+  }
+}
+
+std::optional<KeyEntry> TerminalKeyDecoder::ground(std::uint8_t byte) {
+  if (byte == kEsc) {
+    state_ = State::Escape;
+    return std::nullopt;
+  }
+  if (byte == '\r') return kEnterKey;
+  if (byte == 0x00) return kNulKey;
+  if (byte == 0x7F) return kBackspaceKey;  // what terminals send for the Backspace key
+  if (byte < 0x80) return KeyEntry{byte, 0};
+  const int continuation = byte >= 0xC2 && byte <= 0xDF ? 1 : byte >= 0xE0 && byte <= 0xEF ? 2 : byte >= 0xF0 && byte <= 0xF4 ? 3 : 0;
+  if (continuation > 0) {
+    state_ = State::Utf8;
+    bytesToSkip_ = continuation;
+  }
+  return std::nullopt;
+}
+
+std::optional<KeyEntry> TerminalKeyDecoder::finishControlSequence(std::uint8_t final) {
+  if (final == 'M' && bodyLength_ == 0) {  // an X10 mouse report: three raw bytes follow
+    state_ = State::MouseReport;
+    bytesToSkip_ = 3;
+    return std::nullopt;
+  }
+  if (final == 'Z' && bodyLength_ == 0) return kShiftTabKey;
+  const auto parameters = parseParameters(body_, bodyLength_);
+  if (!parameters) return std::nullopt;
+  if (final == '~') {
+    if (parameters->count < 1) return std::nullopt;
+    const auto key = tildeKey(parameters->values[0]);
+    return key ? withModifier(*key, parameters->values[1]) : std::nullopt;
+  }
+  const auto key = letterKey(final);
+  if (!key || parameters->values[0] != 1) return std::nullopt;
+  return withModifier(*key, parameters->values[1]);
+}
+
+std::optional<KeyEntry> TerminalKeyDecoder::finishSingleShift(std::uint8_t final) {
+  const auto parameters = parseParameters(body_, bodyLength_);
+  if (!parameters || parameters->count > 1) return std::nullopt;
+  const int modifier = parameters->values[0];
+  if (final == 'M' || final == 'X' || (final >= 'j' && final <= 'y')) {
+    // The keypad in application mode: Enter, '=' and the digits and signs.
+    if (parameters->count != 0) return std::nullopt;
+    if (final == 'M') return kEnterKey;
+    return KeyEntry{static_cast<std::uint8_t>(final == 'X' ? '=' : final - 0x40), 0};
+  }
+  const auto key = letterKey(final);
+  return key ? withModifier(*key, modifier) : std::nullopt;
+}
+
+std::optional<KeyEntry> TerminalKeyDecoder::flush() {
+  const bool loneEsc = state_ == State::Escape;
+  state_ = State::Ground;
+  if (loneEsc) return kEscKey;
+  return std::nullopt;
+}
+
+}  // namespace lattice

@@ -1,0 +1,22 @@
+#pragma once
+// Where the 320 x 200 picture sits in a terminal of a given size. A character
+// cell is taken to be twice as tall as it is wide and shows two pixels, one
+// above the other, so each half cell is square; the picture keeps the 4:3
+// shape of the monitor it was made for (each pixel 1.2 times as tall as wide)
+// and is centred.
+
+namespace lattice {
+
+struct PictureLayout {
+  int columns = 0;     // the terminal's size in cells
+  int rows = 0;
+  int left = 0;        // the picture's first cell column and row, from 0
+  int top = 0;
+  int width = 0;       // the picture in half cells: width columns ...
+  int height = 0;      // ... by height half-cell rows
+  int cellRows() const { return (height + 1) / 2; }
+};
+
+PictureLayout layoutPicture(int columns, int rows);
+
+}  // namespace lattice

@@ -1,0 +1,28 @@
+#include "frontends/terminal/terminal_frontend.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/program.hpp"
+#include "frontends/terminal/terminal_host.hpp"
+#include "scene/scene.hpp"
+
+namespace lattice {
+
+int runTerminal(const Options& options) {
+  TerminalConsole console;
+  if (!console.hasTerminal()) {
+    std::fprintf(stderr, "lattice: the terminal display needs a controlling terminal, and there is none\n");
+    return 2;
+  }
+  SignalPipe signals;
+  TerminalHost host(console, signals, PaceSettings{options.speed, options.fastDrawing},
+                    colourDepthFrom(std::getenv("COLORTERM"), std::getenv("TERM")));
+  auto program = std::make_unique<Program>(host, &DrawLattice);
+  host.attach(*program);
+  program->display().setObserver(&host);
+  return program->run();
+}
+
+}  // namespace lattice

@@ -1,0 +1,14 @@
+#pragma once
+// The cartoon inside a terminal: page 0 drawn with half-block characters on
+// the controlling terminal's alternate screen, keys read from it in raw mode,
+// paced like the window.
+
+#include "cli/options.hpp"
+
+namespace lattice {
+
+// Runs the program; returns its exit status, or 2 (with a one-line message on
+// standard error) when there is no controlling terminal.
+int runTerminal(const Options& options);
+
+}  // namespace lattice

@@ -1,0 +1,161 @@
+#include "frontends/terminal/terminal_host.hpp"
+
+#include <sys/ioctl.h>
+
+#include <algorithm>
+
+#include "frontends/common/terminal_wait.hpp"
+#include "platform/program_end.hpp"
+
+namespace lattice {
+
+namespace {
+
+// The picture lives on the alternate screen, with the cursor hidden; leaving
+// it resets the colours and brings the cursor and the text screen back.
+constexpr std::string_view kOpenPicture = "\x1b[?1049h\x1b[?25l";
+constexpr std::string_view kClosePicture = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+constexpr int kFallbackColumns = 80;
+constexpr int kFallbackRows = 24;
+
+}  // namespace
+
+TerminalHost::TerminalHost(TerminalConsole& console, SignalPipe& signals, PaceSettings pace, ColourDepth depth)
+    : console_(console), signals_(signals), pace_(pace), picture_(depth) {
+  rawMode_.emplace(console_.terminalFd());
+  if (rawMode_->active()) SignalPipe::armCrashRestore(console_.terminalFd(), kClosePicture, rawMode_->saved());
+}
+
+TerminalHost::~TerminalHost() { restoreTerminal(); }
+
+void TerminalHost::attach(Program& program) { program_ = &program; }
+
+void TerminalHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
+  takeWaitingInput();
+  presentIfDue(Clock::now());
+}
+
+void TerminalHost::stepCommitted(std::uint64_t) { sleepUntil(schedule_.advance(pace_.commitCost())); }
+
+void TerminalHost::frameShown(Single) { sleepUntil(schedule_.advance(pace_.frameCopyCost())); }
+
+void TerminalHost::waitPasses(double passes) { sleepUntil(schedule_.advance(pace_.waitCost(passes))); }
+
+void TerminalHost::writeStandardOutput(std::string_view text) {
+  // A report meant for the user's eyes goes on the text screen, not on the
+  // picture's screen, which would take it away when it closes.
+  if (TerminalConsole::standardOutputIsTerminal()) closePicture();
+  console_.writeStandardOutput(text);
+}
+
+void TerminalHost::pauseBeforeKey() { sleepUntil(Clock::now() + TerminalConsole::kPauseBeforeKey); }
+
+void TerminalHost::awaitKey(TypeAheadBuffer& buffer) {
+  while (buffer.size() == 0) {
+    flushDecoderIfQuiet(Clock::now());
+    if (buffer.size() != 0) break;
+    waitOnce(decoderDeadline());
+  }
+}
+
+void TerminalHost::programEnded() {
+  restoreTerminal();
+  console_.finish();
+}
+
+void TerminalHost::restoreTerminal() {
+  closePicture();
+  SignalPipe::disarmCrashRestore();
+  rawMode_.reset();
+}
+
+bool TerminalHost::presentWanted() const {
+  return pageChanged_ && !pictureDone_ && program_ != nullptr && program_->display().inGraphicsMode();
+}
+
+void TerminalHost::sleepUntil(Clock::time_point deadline) {
+  for (;;) {
+    const auto now = Clock::now();
+    flushDecoderIfQuiet(now);
+    presentIfDue(now);
+    if (now >= deadline) return;
+    auto wake = deadline;
+    if (presentWanted()) wake = std::min(wake, nextPresent_);
+    if (const auto quiet = decoderDeadline()) wake = std::min(wake, *quiet);
+    waitOnce(wake);
+  }
+}
+
+void TerminalHost::takeWaitingInput() {
+  while (waitOnce(Clock::now())) {
+  }
+  flushDecoderIfQuiet(Clock::now());
+}
+
+bool TerminalHost::waitOnce(std::optional<Clock::time_point> deadline) {
+  input_.clear();
+  switch (waitForTerminal(console_.terminalFd(), signals_.fd(), deadline, input_)) {
+    case TerminalWaitResult::Input:
+      lastInput_ = Clock::now();
+      for (const char byte : input_) push(decoder_.feed(static_cast<std::uint8_t>(byte)));
+      return true;
+    case TerminalWaitResult::Woken: {
+      const SignalPipe::Received received = signals_.drain();
+      if (received.end) throw ProgramEnd{};
+      if (received.resized && pictureOpen_) relayout();
+      return true;
+    }
+    case TerminalWaitResult::Deadline:
+      return false;
+    case TerminalWaitResult::Closed:
+      break;
+  }
+  throw ProgramEnd{};  // the terminal has gone away: no one is watching
+}
+
+void TerminalHost::push(std::optional<KeyEntry> key) {
+  if (key && program_ != nullptr) program_->keyboard().buffer().push(*key);
+}
+
+std::optional<TerminalHost::Clock::time_point> TerminalHost::decoderDeadline() const {
+  if (!decoder_.pending()) return std::nullopt;
+  return lastInput_ + TerminalKeyDecoder::kLoneEscTimeout;
+}
+
+void TerminalHost::flushDecoderIfQuiet(Clock::time_point now) {
+  if (const auto quiet = decoderDeadline(); quiet && now >= *quiet) push(decoder_.flush());
+}
+
+void TerminalHost::presentIfDue(Clock::time_point now) {
+  if (!presentWanted() || now < nextPresent_) return;
+  if (!pictureOpen_) openPicture();
+  output_.clear();
+  picture_.render(program_->display().page(kDisplayPage), output_);
+  console_.writeTerminal(output_);
+  pageChanged_ = false;
+  // Counted from the end of the write, so a slow link gets its breath.
+  nextPresent_ = Clock::now() + kPresentInterval;
+}
+
+void TerminalHost::openPicture() {
+  console_.writeTerminal(kOpenPicture);
+  pictureOpen_ = true;
+  relayout();
+}
+
+void TerminalHost::closePicture() {
+  pictureDone_ = true;
+  if (!pictureOpen_) return;
+  console_.writeTerminal(kClosePicture);
+  pictureOpen_ = false;
+}
+
+void TerminalHost::relayout() {
+  winsize size{};
+  const bool known = ioctl(console_.terminalFd(), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
+  picture_.resize(known ? size.ws_col : kFallbackColumns, known ? size.ws_row : kFallbackRows);
+  pageChanged_ = true;
+}
+
+}  // namespace lattice

@@ -1,0 +1,81 @@
+#pragma once
+// The Host of the terminal frontend. Everything it writes goes to the
+// controlling terminal; standard output gets only the run-time error report.
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "app/program.hpp"
+#include "frontends/common/console.hpp"
+#include "frontends/common/pace.hpp"
+#include "frontends/common/raw_mode.hpp"
+#include "frontends/terminal/cell_picture.hpp"
+#include "frontends/terminal/key_decoder.hpp"
+#include "frontends/terminal/signal_pipe.hpp"
+
+namespace lattice {
+
+class TerminalHost final : public Host, public DisplayObserver {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // The picture is sent at most this often; each time it shows the newest page 0.
+  static constexpr Clock::duration kPresentInterval = std::chrono::microseconds(16'667);
+
+  TerminalHost(TerminalConsole& console, SignalPipe& signals, PaceSettings pace, ColourDepth depth);
+  ~TerminalHost() override;
+
+  // The program whose display and type-ahead buffer this host serves.
+  void attach(Program& program);
+
+  void printLine(std::string_view text) override { console_.printLine(text); }
+  void clear() override { console_.clear(); }
+  void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override;
+  void stepCommitted(std::uint64_t commitNumber) override;
+  void frameShown(Single frameDelay) override;
+  void waitPasses(double passes) override;
+  void writeStandardOutput(std::string_view text) override;
+  bool consoleIsInteractive() override { return TerminalConsole::isInteractive(); }
+  void pauseBeforeKey() override;
+  void awaitKey(TypeAheadBuffer& buffer) override;
+  void programEnded() override;
+
+  void visualPageChanged() override { pageChanged_ = true; }
+
+ private:
+  // Sleeps until the deadline, taking keys, signals and presenting on the way.
+  void sleepUntil(Clock::time_point deadline);
+  // Takes what the terminal has sent so far, without waiting.
+  void takeWaitingInput();
+  // One wait for the terminal, the signals or the deadline, and its outcome;
+  // false when the deadline passed with nothing to do.
+  bool waitOnce(std::optional<Clock::time_point> deadline);
+  void push(std::optional<KeyEntry> key);
+  void flushDecoderIfQuiet(Clock::time_point now);
+  std::optional<Clock::time_point> decoderDeadline() const;
+  bool presentWanted() const;
+  void presentIfDue(Clock::time_point now);
+  void openPicture();
+  void closePicture();
+  void relayout();
+  // Main screen, cursor, colours and settings as they were; safe to repeat.
+  void restoreTerminal();
+
+  TerminalConsole& console_;
+  SignalPipe& signals_;
+  Pace pace_;
+  PaceSchedule schedule_;
+  std::optional<RawMode> rawMode_;
+  CellPicture picture_;
+  TerminalKeyDecoder decoder_;
+  Clock::time_point lastInput_{};
+  Program* program_ = nullptr;
+  std::string output_;
+  std::string input_;
+  bool pictureOpen_ = false;
+  bool pictureDone_ = false;  // the report or the end has taken the screen back
+  bool pageChanged_ = false;
+  Clock::time_point nextPresent_{};
+};
+
+}  // namespace lattice
