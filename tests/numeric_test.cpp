@@ -3,11 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "platform/numeric.hpp"
 
 namespace lattice {
 namespace {
+
+// significand * 2^exponent for a 64-bit significand, built exactly as the sum
+// of two binary64 values, so that expectations need no `long double`.
+Extended sixtyFourBits(std::uint64_t significand, int exponent) {
+  const std::uint64_t top = significand & ~std::uint64_t{0x7FF};  // 53 bits
+  return Extended::fromDouble(std::ldexp(static_cast<double>(top), exponent)) +
+         Extended::fromDouble(std::ldexp(static_cast<double>(significand & 0x7FF), exponent));
+}
 
 struct IntegerCase {
   float value;
@@ -63,7 +72,7 @@ TEST(NumericStores, QuotientsOfWholeNumbersStayExtended) {
   // 3/10 in Extended is 0.3 to 64 bits, not the Single 0.3.
   const Extended quotient = Extended(3) / 10;
   EXPECT_NE(quotient, Extended(0.3f));
-  EXPECT_LT(std::fabs(quotient.native() - 0.3L), 1e-19L);
+  EXPECT_EQ(quotient, sixtyFourBits(0x999999999999999Aull, -65));
   // In [1, 2) the Single 0.3 is exactly 2516582.5 units of the last place
   // and the Extended 3/10 about 2516582.4: added to 1 + 2^-23 the first sum is
   // a tie that rounds up to even, the second rounds down.
@@ -120,10 +129,9 @@ TEST(NumericFunctions, ExactPointsAndSixtyFourBitPi) {
   EXPECT_EQ(cos(Extended(0)), Extended(1));
   EXPECT_EQ(atan(Extended(0)), Extended(0));
   // pi/4 to 64 significant bits: significand C90FDAA22168C235, exponent -1.
-  const long double quarterPi = std::ldexp(static_cast<long double>(0xC90FDAA22168C235ull), -64);
-  EXPECT_EQ(atan(Extended(1)).native(), quarterPi);
+  EXPECT_EQ(atan(Extended(1)), sixtyFourBits(0xC90FDAA22168C235ull, -64));
   EXPECT_NE(atan(Extended(1)), Extended(Single::fromBits(0x40490F4F)) / 4);
-  EXPECT_EQ(sqrt(Extended(2)).native(), std::sqrt(2.0L));
+  EXPECT_EQ(sqrt(Extended(2)), sixtyFourBits(0xB504F333F9DE6484ull, -63));
   EXPECT_EQ(sqrt(Extended(225)), Extended(15));
 }
 

@@ -18,39 +18,39 @@ static_assert(std::numeric_limits<long double>::digits == 64 &&
 
 namespace lattice {
 
-class Extended {
+class X87Extended {
  public:
-  constexpr Extended() = default;
-  constexpr Extended(int value) : v_(value) {}      // exact
-  constexpr Extended(float value) : v_(value) {}    // exact: loading a Single
-  Extended(double) = delete;  // a double literal is never what the arithmetic means
-  static constexpr Extended fromDouble(double value) { return Extended(static_cast<long double>(value)); }
+  constexpr X87Extended() = default;
+  constexpr X87Extended(int value) : v_(value) {}      // exact
+  constexpr X87Extended(float value) : v_(value) {}    // exact: loading a Single
+  X87Extended(double) = delete;  // a double literal is never what the arithmetic means
+  static constexpr X87Extended fromDouble(double value) { return X87Extended(static_cast<long double>(value)); }
 
-  friend Extended operator+(Extended a, Extended b) { return checked(a.v_ + b.v_); }
-  friend Extended operator-(Extended a, Extended b) { return checked(a.v_ - b.v_); }
-  friend Extended operator*(Extended a, Extended b) { return checked(a.v_ * b.v_); }
-  friend Extended operator/(Extended a, Extended b) {
+  friend X87Extended operator+(X87Extended a, X87Extended b) { return checked(a.v_ + b.v_); }
+  friend X87Extended operator-(X87Extended a, X87Extended b) { return checked(a.v_ - b.v_); }
+  friend X87Extended operator*(X87Extended a, X87Extended b) { return checked(a.v_ * b.v_); }
+  friend X87Extended operator/(X87Extended a, X87Extended b) {
     if (b.v_ == 0.0L) [[unlikely]] {
       // 0 / 0 is an invalid operation, reported as an overflow.
       raiseRunTimeError(a.v_ == 0.0L ? RunTimeFault::Overflow : RunTimeFault::DivisionByZero);
     }
     return checked(a.v_ / b.v_);
   }
-  friend Extended operator-(Extended a) { return Extended(-a.v_); }
-  friend Extended abs(Extended a) { return Extended(std::fabs(a.v_)); }
-  friend Extended sqrt(Extended a) {
+  friend X87Extended operator-(X87Extended a) { return X87Extended(-a.v_); }
+  friend X87Extended abs(X87Extended a) { return X87Extended(std::fabs(a.v_)); }
+  friend X87Extended sqrt(X87Extended a) {
     if (a.v_ < 0.0L) [[unlikely]] raiseRunTimeError(RunTimeFault::IllegalFunctionCall);
-    return Extended(std::sqrt(a.v_));
+    return X87Extended(std::sqrt(a.v_));
   }
-  friend Extended sin(Extended a) { return Extended(std::sin(trigArgument(a.v_))); }
-  friend Extended cos(Extended a) { return Extended(std::cos(trigArgument(a.v_))); }
-  friend Extended atan(Extended a) { return Extended(std::atan(a.v_)); }
+  friend X87Extended sin(X87Extended a) { return X87Extended(std::sin(trigArgument(a.v_))); }
+  friend X87Extended cos(X87Extended a) { return X87Extended(std::cos(trigArgument(a.v_))); }
+  friend X87Extended atan(X87Extended a) { return X87Extended(std::atan(a.v_)); }
 
-  friend bool operator==(Extended a, Extended b) { return a.v_ == b.v_; }
-  friend bool operator<(Extended a, Extended b) { return a.v_ < b.v_; }
-  friend bool operator>(Extended a, Extended b) { return a.v_ > b.v_; }
-  friend bool operator<=(Extended a, Extended b) { return a.v_ <= b.v_; }
-  friend bool operator>=(Extended a, Extended b) { return a.v_ >= b.v_; }
+  friend bool operator==(X87Extended a, X87Extended b) { return a.v_ == b.v_; }
+  friend bool operator<(X87Extended a, X87Extended b) { return a.v_ < b.v_; }
+  friend bool operator>(X87Extended a, X87Extended b) { return a.v_ > b.v_; }
+  friend bool operator<=(X87Extended a, X87Extended b) { return a.v_ <= b.v_; }
+  friend bool operator>=(X87Extended a, X87Extended b) { return a.v_ >= b.v_; }
 
   // A store into a Single: one rounding to 24 bits; subnormals and zero are
   // kept silently, a magnitude beyond the largest Single is an overflow.
@@ -68,11 +68,11 @@ class Extended {
   long double native() const { return v_; }
 
  private:
-  constexpr explicit Extended(long double value) : v_(value) {}
+  constexpr explicit X87Extended(long double value) : v_(value) {}
 
-  static Extended checked(long double result) {
+  static X87Extended checked(long double result) {
     if (!std::isfinite(result)) [[unlikely]] raiseRunTimeError(RunTimeFault::Overflow);
-    return Extended(result);
+    return X87Extended(result);
   }
   static long double trigArgument(long double x) {
     // Beyond 2^31 the argument reduction of the x87 method gives up.
@@ -89,21 +89,21 @@ class Extended {
 };
 
 // Visible to ordinary lookup too, so that arithmetic on two Singles finds
-// them through the Singles' conversion to Extended.
-Extended operator+(Extended a, Extended b);
-Extended operator-(Extended a, Extended b);
-Extended operator*(Extended a, Extended b);
-Extended operator/(Extended a, Extended b);
-Extended operator-(Extended a);
-Extended abs(Extended a);
-Extended sqrt(Extended a);
-Extended sin(Extended a);
-Extended cos(Extended a);
-Extended atan(Extended a);
-bool operator==(Extended a, Extended b);
-bool operator<(Extended a, Extended b);
-bool operator>(Extended a, Extended b);
-bool operator<=(Extended a, Extended b);
-bool operator>=(Extended a, Extended b);
+// them through the Singles' conversion to X87Extended.
+X87Extended operator+(X87Extended a, X87Extended b);
+X87Extended operator-(X87Extended a, X87Extended b);
+X87Extended operator*(X87Extended a, X87Extended b);
+X87Extended operator/(X87Extended a, X87Extended b);
+X87Extended operator-(X87Extended a);
+X87Extended abs(X87Extended a);
+X87Extended sqrt(X87Extended a);
+X87Extended sin(X87Extended a);
+X87Extended cos(X87Extended a);
+X87Extended atan(X87Extended a);
+bool operator==(X87Extended a, X87Extended b);
+bool operator<(X87Extended a, X87Extended b);
+bool operator>(X87Extended a, X87Extended b);
+bool operator<=(X87Extended a, X87Extended b);
+bool operator>=(X87Extended a, X87Extended b);
 
 }  // namespace lattice

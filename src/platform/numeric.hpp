@@ -11,7 +11,19 @@
 #include <bit>
 #include <cstdint>
 
+// The build picks the arithmetic: the x87 where `long double` is its
+// double-extended format, the same arithmetic in software anywhere else.
+#if defined(LATTICE_SOFT_EXTENDED)
+#include "platform/extended_soft.hpp"
+namespace lattice {
+using Extended = SoftExtended;
+}
+#else
 #include "platform/extended_x87.hpp"
+namespace lattice {
+using Extended = X87Extended;
+}
+#endif
 
 namespace lattice {
 
