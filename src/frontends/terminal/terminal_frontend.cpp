@@ -10,7 +10,9 @@
 
 namespace lattice {
 
-int runTerminal(const Options& options) {
+int runTerminal(const Options& options) { return runTerminal(options, &DrawLattice); }
+
+int runTerminal(const Options& options, SceneEntry scene) {
   TerminalConsole console;
   if (!console.hasTerminal()) {
     std::fprintf(stderr, "lattice: the terminal display needs a controlling terminal, and there is none\n");
@@ -19,7 +21,7 @@ int runTerminal(const Options& options) {
   SignalPipe signals;
   TerminalHost host(console, signals, PaceSettings{options.speed, options.fastDrawing},
                     colourDepthFrom(std::getenv("COLORTERM"), std::getenv("TERM")));
-  auto program = std::make_unique<Program>(host, &DrawLattice);
+  auto program = std::make_unique<Program>(host, scene);
   host.attach(*program);
   program->display().setObserver(&host);
   return program->run();
