@@ -1,0 +1,161 @@
+// The manual page against the program: it renders cleanly, and its OPTIONS
+// section documents exactly the options that --help lists, with the same
+// argument names.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "support/command.hpp"
+
+namespace lattice {
+namespace {
+
+using testing::readFile;
+using testing::runLattice;
+using testing::ScratchDirectory;
+
+// Option name (with its dashes) -> argument name, empty for none.
+using OptionTable = std::map<std::string, std::string>;
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// Reads "-h, --help" or "--speed FACTOR" style words: every word that starts
+// with a dash is an option, and an all-capitals word right after one is its
+// argument.
+void addOptionsOf(const std::string& words, OptionTable& table) {
+  std::istringstream in(words);
+  std::string word, lastOption;
+  while (in >> word) {
+    if (word.back() == ',') word.pop_back();
+    if (std::regex_match(word, std::regex("--?[A-Za-z][a-z-]*"))) {
+      table[word];
+      lastOption = word;
+    } else if (!lastOption.empty() && std::regex_match(word, std::regex("[A-Z]+"))) {
+      table[lastOption] = word;
+      lastOption.clear();
+    } else {
+      lastOption.clear();
+    }
+  }
+}
+
+// The option lines of --help are indented and start with a dash; their
+// description begins after a run of two or more spaces.
+OptionTable optionsOfHelp(const std::string& help) {
+  OptionTable table;
+  std::istringstream in(help);
+  std::string line;
+  const std::regex optionLine(R"(^ +(-[^ ].*?)(?:  .*)?$)");
+  std::smatch match;
+  while (std::getline(in, line)) {
+    if (std::regex_match(line, match, optionLine)) addOptionsOf(match[1], table);
+  }
+  return table;
+}
+
+// The tag lines of the .TP paragraphs in the OPTIONS section, with the font
+// macros, quotes and escaped dashes taken off.
+OptionTable optionsOfManPage(const std::string& source) {
+  OptionTable table;
+  std::istringstream in(source);
+  std::string line;
+  bool inOptions = false, tagNext = false;
+  while (std::getline(in, line)) {
+    if (line.rfind(".SH", 0) == 0) {
+      inOptions = line == ".SH OPTIONS";
+      continue;
+    }
+    if (!inOptions) continue;
+    if (tagNext) {
+      std::string words = std::regex_replace(line, std::regex(R"(^\.(B|BI|BR|I|IR|RB)\s)"), "");
+      words = replaceAll(replaceAll(words, "\\-", "-"), "\"", " ");
+      addOptionsOf(words, table);
+    }
+    tagNext = line == ".TP";
+  }
+  return table;
+}
+
+std::string describe(const OptionTable& table) {
+  std::string text;
+  for (const auto& [option, argument] : table) text += "  " + option + (argument.empty() ? "" : " " + argument) + "\n";
+  return text;
+}
+
+OptionTable missingFrom(const OptionTable& from, const OptionTable& other) {
+  OptionTable missing;
+  for (const auto& entry : from) {
+    if (!other.contains(entry.first)) missing.insert(entry);
+  }
+  return missing;
+}
+
+class ManPage : public ::testing::Test {
+ protected:
+  static std::string source() { return readFile(LATTICE_MAN_PAGE); }
+  static std::string help() {
+    const auto result = runLattice({"--help"});
+    EXPECT_EQ(result.status, 0);
+    return result.standardOutput;
+  }
+};
+
+TEST_F(ManPage, ParsersReadBothFormsOfAnOptionLine) {
+  // A table of the line forms that appear in the two documents.
+  const OptionTable help = optionsOfHelp(
+      "Usage: lattice [OPTION]...\n"
+      "      --window          show the cartoon\n"
+      "      --speed FACTOR    run FACTOR times as fast\n"
+      "                          (default 1)\n"
+      "      --dump-pages FILE when the drawing ends\n"
+      "  -h, --help            show this help and exit\n");
+  EXPECT_EQ(help, (OptionTable{{"--window", ""}, {"--speed", "FACTOR"}, {"--dump-pages", "FILE"},
+                               {"-h", ""}, {"--help", ""}}));
+
+  const OptionTable man = optionsOfManPage(
+      ".SH SYNOPSIS\n.TP\n.B \\-\\-synopsis\n"
+      ".SH OPTIONS\n.SS Display\n.TP\n.B \\-\\-window\nShow it.\n"
+      ".TP\n.BI \\-\\-dump\\-pages \" FILE\"\nWrite\n.B \\-\\-not\\-a\\-tag\n"
+      ".TP\n.BR \\-h \", \" \\-\\-help\nHelp.\n"
+      ".SH KEYS\n.TP\n.B \\-\\-outside\n");
+  EXPECT_EQ(man, (OptionTable{{"--window", ""}, {"--dump-pages", "FILE"}, {"-h", ""}, {"--help", ""}}));
+}
+
+TEST_F(ManPage, DocumentsEveryOptionOfHelpAndNoOther) {
+  const OptionTable fromHelp = optionsOfHelp(help());
+  const OptionTable fromMan = optionsOfManPage(source());
+  // Both lists are read from real text: an empty pair would compare equal.
+  ASSERT_TRUE(fromHelp.contains("--headless")) << describe(fromHelp);
+  ASSERT_TRUE(fromMan.contains("--headless")) << describe(fromMan);
+
+  EXPECT_TRUE(missingFrom(fromHelp, fromMan).empty())
+      << "in --help, not in the manual page:\n" << describe(missingFrom(fromHelp, fromMan));
+  EXPECT_TRUE(missingFrom(fromMan, fromHelp).empty())
+      << "in the manual page, not in --help:\n" << describe(missingFrom(fromMan, fromHelp));
+  EXPECT_EQ(fromHelp, fromMan) << "--help:\n" << describe(fromHelp) << "manual page:\n" << describe(fromMan);
+}
+
+TEST_F(ManPage, RendersWithoutWarnings) {
+  if (std::string(GROFF_PROGRAM).empty()) GTEST_SKIP() << "groff is not installed (package groff-base)";
+  ScratchDirectory dir;
+  const std::string command = std::string("'") + GROFF_PROGRAM + "' -man -Tutf8 -ww '" + LATTICE_MAN_PAGE + "' >'" +
+                              dir.path("page.txt") + "' 2>'" + dir.path("warnings.txt") + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(readFile(dir.path("warnings.txt")), "");
+  // Bold text comes out overstruck, each letter twice with a backspace between.
+  const std::string page = std::regex_replace(readFile(dir.path("page.txt")), std::regex(".\b"), "");
+  for (const char* heading : {"LATTICE(1)", "OPTIONS", "KEYS", "EXIT STATUS", "ENVIRONMENT", "EXAMPLES"})
+    EXPECT_NE(page.find(heading), std::string::npos) << heading << " in\n" << page;
+}
+
+}  // namespace
+}  // namespace lattice
