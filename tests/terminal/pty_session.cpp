@@ -1,0 +1,118 @@
+#include "terminal/pty_session.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+namespace lattice::testing {
+
+PtySession::PtySession(PtyOptions options, std::function<int()> body) {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) throw std::runtime_error("no pseudo-terminal");
+  const std::string slaveName = ptsname(master_);
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  ioctl(master_, TIOCSWINSZ, &size);
+  // Bytes pass unchanged, so the test sees exactly what the program wrote.
+  // Held open by the test too, so that the terminal outlives the child.
+  slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios settings{};
+  tcgetattr(slave_, &settings);
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  tcsetattr(slave_, TCSANOW, &settings);
+
+  int pipeFds[2] = {-1, -1};
+  if (!options.stdoutIsTerminal && pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+
+  child_ = fork();
+  if (child_ < 0) throw std::runtime_error("no fork");
+  if (child_ == 0) {
+    setsid();
+    const int slave = open(slaveName.c_str(), O_RDWR);  // the first terminal opened becomes the controlling one
+    if (slave < 0) _exit(101);
+    ioctl(slave, TIOCSCTTY, 0);
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(options.stdinIsTerminal ? slave : devNull, STDIN_FILENO);
+    dup2(options.stdoutIsTerminal ? slave : pipeFds[1], STDOUT_FILENO);
+    _exit(body());
+  }
+  if (pipeFds[1] >= 0) close(pipeFds[1]);
+  stdoutRead_ = pipeFds[0];
+}
+
+PtySession::~PtySession() {
+  if (child_ > 0 && !status_) {
+    kill(child_, SIGKILL);
+    int status;
+    waitpid(child_, &status, 0);
+  }
+  if (master_ >= 0) close(master_);
+  if (slave_ >= 0) close(slave_);
+  if (stdoutRead_ >= 0) close(stdoutRead_);
+}
+
+void PtySession::drain(int timeoutMs) {
+  pollfd fd{master_, POLLIN, 0};
+  if (poll(&fd, 1, timeoutMs) <= 0 || !(fd.revents & POLLIN)) return;
+  char chunk[4096];
+  const ssize_t count = read(master_, chunk, sizeof chunk);
+  if (count > 0) output_.append(chunk, static_cast<std::size_t>(count));
+}
+
+bool PtySession::waitForOutput(const std::string& text, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (output_.find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    drain(20);
+  }
+  return true;
+}
+
+std::string PtySession::standardOutput() {
+  std::string text;
+  char chunk[4096];
+  ssize_t count;
+  while ((count = read(stdoutRead_, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(count));
+  return text;
+}
+
+void PtySession::type(const std::string& bytes) {
+  if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+    throw std::runtime_error("typing failed");
+}
+
+void PtySession::signal(int number) { kill(child_, number); }
+
+std::optional<int> PtySession::waitForExit(std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!status_) {
+    int status;
+    if (waitpid(child_, &status, WNOHANG) == child_) {
+      status_ = status;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= end) break;
+    drain(10);  // keep the terminal's output flowing, or the child could block on it
+  }
+  drain(0);
+  return status_;
+}
+
+bool PtySession::running() { return !waitForExit(std::chrono::milliseconds(0)); }
+
+termios PtySession::settings() const {
+  termios settings{};
+  tcgetattr(slave_, &settings);
+  return settings;
+}
+
+}  // namespace lattice::testing

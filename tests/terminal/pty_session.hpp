@@ -1,0 +1,58 @@
+#pragma once
+// Runs a function in a child process whose controlling terminal is a fresh
+// pseudo-terminal, the way a user's shell would start the program, and lets
+// the test read what the child writes to it, type on it and signal it.
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace lattice::testing {
+
+struct PtyOptions {
+  bool stdinIsTerminal = true;
+  bool stdoutIsTerminal = true;  // otherwise a pipe the test reads
+  int columns = 80;
+  int rows = 24;
+};
+
+class PtySession {
+ public:
+  PtySession(PtyOptions options, std::function<int()> body);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // Reads the terminal until its output contains `text` or the time is up;
+  // returns whether it did.
+  bool waitForOutput(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20));
+  // Everything the child has written to the terminal so far.
+  const std::string& output() const { return output_; }
+  // Standard output when it is a pipe: read to the end (after the exit).
+  std::string standardOutput();
+
+  void type(const std::string& bytes);
+  void signal(int number);
+  // The raw wait status once the child has ended, or none within the limit.
+  std::optional<int> waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(20));
+  bool running();
+
+  // The terminal's settings as the child sees them.
+  termios settings() const;
+
+ private:
+  void drain(int timeoutMs);
+
+  int master_ = -1;
+  int slave_ = -1;
+  int stdoutRead_ = -1;
+  pid_t child_ = -1;
+  std::optional<int> status_;
+  std::string output_;
+};
+
+}  // namespace lattice::testing

@@ -1,0 +1,183 @@
+// The terminal frontend run on a pseudo-terminal: the text screen, the
+// picture's screen and its restoration on every way out, and the run-time
+// error report with its console rule.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstring>
+#include <regex>
+#include <thread>
+
+#include "app/program.hpp"
+#include "cli/options.hpp"
+#include "frontends/terminal/terminal_frontend.hpp"
+#include "terminal/pty_session.hpp"
+
+namespace lattice {
+namespace {
+
+using testing::PtyOptions;
+using testing::PtySession;
+using namespace std::chrono_literals;
+
+constexpr const char* kOpenPicture = "\x1b[?1049h\x1b[?25l";
+constexpr const char* kClosePicture = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr const char* kClearScreen = "\x1b[H\x1b[2J";
+const std::regex kReport("\r\nOverflow in module LATTICE  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+
+// A few drawing steps, then straight to playback of what they drew.
+void shortScene(Program& program) {
+  for (int step = 0; step < 12; ++step) {
+    program.display().PlotPoint(Single(50.0f * static_cast<float>(step)), Single(200.0f), 12);
+    program.CommitStep();
+  }
+}
+
+// The pause about to overflow, and a left arrow waiting for the first poll
+// of playback: it doubles the pause past the largest Single.
+void overflowingScene(Program& program) {
+  shortScene(program);
+  program.frameDelay = Single(3.0e38f);
+  program.keyboard().buffer().push(KeyEntry{0, 0x4B});
+}
+
+int run(SceneEntry scene) {
+  Options options;
+  options.fastDrawing = true;
+  return runTerminal(options, scene);
+}
+
+// A key is acted on only by the poll that reads it: Esc by a frame's first,
+// Enter by its second, as in the original. So the user presses again.
+void pressUntilItEnds(PtySession& session, const std::string& key) {
+  for (int press = 0; press < 40 && session.running(); ++press) {
+    session.type(key);
+    session.waitForExit(150ms);
+  }
+}
+
+bool sameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+void expectEndedWithStatus0(PtySession& session) {
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+TEST(TerminalRun, PrintsOneClearsItThenShowsThePicture) {
+  PtySession session({}, [] { return run(&shortScene); });
+  ASSERT_TRUE(session.waitForOutput(kOpenPicture));
+  // "1" and a line end on the text screen, cleared at once, before the picture.
+  EXPECT_EQ(session.output().rfind(std::string("1\r\n") + kClearScreen + kOpenPicture, 0), 0u)
+      << session.output().substr(0, 40);
+  ASSERT_TRUE(session.waitForOutput("\xE2\x96"));  // the picture's block characters
+  pressUntilItEnds(session, "\x1b");
+  expectEndedWithStatus0(session);
+}
+
+TEST(TerminalRun, EscEnterAndSignalsRestoreTheTerminal) {
+  const struct {
+    const char* name;
+    std::function<void(PtySession&)> end;
+  } endings[] = {
+      {"Esc", [](PtySession& s) { pressUntilItEnds(s, "\x1b"); }},
+      {"Enter", [](PtySession& s) { pressUntilItEnds(s, "\r"); }},
+      {"SIGINT", [](PtySession& s) { s.signal(SIGINT); }},
+      {"SIGTERM", [](PtySession& s) { s.signal(SIGTERM); }},
+      {"SIGHUP", [](PtySession& s) { s.signal(SIGHUP); }},
+  };
+  for (const auto& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    PtySession session({}, [] { return run(&shortScene); });
+    const termios before = session.settings();
+    ASSERT_TRUE(session.waitForOutput(kOpenPicture));
+    ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
+    EXPECT_FALSE(sameSettings(before, session.settings())) << "not in raw mode while running";
+    ending.end(session);
+    expectEndedWithStatus0(session);
+    const std::string& out = session.output();
+    EXPECT_EQ(out.substr(out.size() - std::strlen(kClosePicture) - std::strlen(kClearScreen)),
+              std::string(kClosePicture) + kClearScreen);
+    EXPECT_TRUE(sameSettings(before, session.settings()));
+  }
+}
+
+TEST(TerminalRun, CtrlCIsAKeyNotAnEnd) {
+  PtySession session({}, [] { return run(&shortScene); });
+  ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
+  session.type("\x03");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(session.running());
+  pressUntilItEnds(session, "\x1b");
+  expectEndedWithStatus0(session);
+}
+
+TEST(TerminalRun, ACrashStillRestoresTheTerminal) {
+  PtySession session({}, [] { return run(&shortScene); });
+  const termios before = session.settings();
+  ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
+  session.signal(SIGSEGV);
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), SIGSEGV);
+  EXPECT_NE(session.output().find(kClosePicture), std::string::npos);
+  EXPECT_TRUE(sameSettings(before, session.settings()));
+}
+
+TEST(TerminalRun, ReportWithPromptWhenBothStreamsAreTheTerminal) {
+  PtySession session({}, [] { return run(&overflowingScene); });
+  const std::string prompt = "\r\nHit any key to return to system";
+  ASSERT_TRUE(session.waitForOutput(prompt));
+  // The picture's screen is gone before the report, which stands on the
+  // text screen, followed by the prompt.
+  const std::string& out = session.output();
+  const std::size_t closed = out.find(kClosePicture);
+  ASSERT_NE(closed, std::string::npos);
+  const std::string afterPicture = out.substr(closed + std::strlen(kClosePicture));
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(afterPicture, match, kReport));
+  EXPECT_EQ(match.position(0), 0);
+  EXPECT_EQ(afterPicture.substr(static_cast<std::size_t>(match.length(0))), prompt);
+  // A key is awaited ...
+  std::this_thread::sleep_for(800ms);
+  EXPECT_TRUE(session.running());
+  session.type("x");
+  expectEndedWithStatus0(session);
+  // ... then the line ends and the text screen is left blank.
+  EXPECT_EQ(session.output().substr(session.output().size() - prompt.size() - 2 - std::strlen(kClearScreen)),
+            prompt + "\r\n" + kClearScreen);
+}
+
+TEST(TerminalRun, ReportAloneWhenStandardOutputIsAPipe) {
+  PtyOptions options;
+  options.stdoutIsTerminal = false;
+  PtySession session(options, [] { return run(&overflowingScene); });
+  expectEndedWithStatus0(session);  // no key awaited
+  const std::string report = session.standardOutput();
+  EXPECT_TRUE(std::regex_match(report, kReport)) << report;
+  EXPECT_EQ(session.output().find("Hit any key"), std::string::npos);
+  EXPECT_EQ(session.output().find("Overflow"), std::string::npos);
+}
+
+TEST(TerminalRun, ReportStaysOnTheTerminalWhenInputIsNotTheTerminal) {
+  PtyOptions options;
+  options.stdinIsTerminal = false;
+  PtySession session(options, [] { return run(&overflowingScene); });
+  expectEndedWithStatus0(session);
+  const std::string& out = session.output();
+  EXPECT_EQ(out.find("Hit any key"), std::string::npos);
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(out, match, kReport));
+  // Nothing clears it away: the report is the last thing on the screen.
+  EXPECT_EQ(static_cast<std::size_t>(match.position(0) + match.length(0)), out.size());
+}
+
+}  // namespace
+}  // namespace lattice
