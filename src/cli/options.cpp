@@ -166,7 +166,10 @@ Export:
   -V, --version         show the version and exit
 
 Exit status: 0 when the cartoon ends (also after a run-time error report),
-2 for a bad command line or an output file that cannot be written.
+2 for a bad command line, an output file that cannot be written, or no
+display to show the cartoon on.
+
+The manual page lattice(1) describes the keys, the environment and examples.
 )";
 }
 
