@@ -31,6 +31,8 @@ struct LayoutCase {
   int left, top, width, height;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.columns << "x" << c.rows; }
+
 class LayoutTable : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LayoutTable, FitsAndCentresTheFourByThreePicture) {

@@ -48,6 +48,8 @@ struct DecodeCase {
   Keys expected;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
+
 class DecodeTable : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTable, GivesTheKeysOfTheBytes) {

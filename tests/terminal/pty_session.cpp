@@ -29,6 +29,7 @@ PtySession::PtySession(PtyOptions options, std::function<int()> body) {
   tcgetattr(slave_, &settings);
   settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   tcsetattr(slave_, TCSANOW, &settings);
+  tcgetattr(slave_, &initial_);
 
   int pipeFds[2] = {-1, -1};
   if (!options.stdoutIsTerminal && pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");

@@ -41,8 +41,10 @@ class PtySession {
   std::optional<int> waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(20));
   bool running();
 
-  // The terminal's settings as the child sees them.
+  // The terminal's settings as the child sees them now, and as they were
+  // before it started.
   termios settings() const;
+  const termios& initialSettings() const { return initial_; }
 
  private:
   void drain(int timeoutMs);
@@ -52,6 +54,7 @@ class PtySession {
   int stdoutRead_ = -1;
   pid_t child_ = -1;
   std::optional<int> status_;
+  termios initial_{};
   std::string output_;
 };
 

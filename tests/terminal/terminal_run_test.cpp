@@ -95,7 +95,7 @@ TEST(TerminalRun, EscEnterAndSignalsRestoreTheTerminal) {
   for (const auto& ending : endings) {
     SCOPED_TRACE(ending.name);
     PtySession session({}, [] { return run(&shortScene); });
-    const termios before = session.settings();
+    const termios before = session.initialSettings();
     ASSERT_TRUE(session.waitForOutput(kOpenPicture));
     ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
     EXPECT_FALSE(sameSettings(before, session.settings())) << "not in raw mode while running";
@@ -120,7 +120,7 @@ TEST(TerminalRun, CtrlCIsAKeyNotAnEnd) {
 
 TEST(TerminalRun, ACrashStillRestoresTheTerminal) {
   PtySession session({}, [] { return run(&shortScene); });
-  const termios before = session.settings();
+  const termios before = session.initialSettings();
   ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
   session.signal(SIGSEGV);
   const auto status = session.waitForExit();

@@ -34,8 +34,10 @@ def fail(message):
 
 
 class Tmux:
-    def __init__(self, directory):
-        self.socket = os.path.join(directory, "tmux.sock")
+    """A tmux server of our own, on its own socket, so that nothing else is touched."""
+
+    def __init__(self, directory, name):
+        self.socket = os.path.join(directory, "tmux-%s.sock" % name)
 
     def __call__(self, *arguments, check=True):
         result = subprocess.run(["tmux", "-S", self.socket, *arguments], capture_output=True, text=True,
@@ -148,7 +150,7 @@ def wait_for(predicate, limit, what):
 
 
 def run_and_end(binary, directory, expected, ending):
-    tmux = Tmux(directory)
+    tmux = Tmux(directory, ending)
     files = {name: os.path.join(directory, name) for name in ("before", "after", "status", "pid")}
     for path in files.values():
         if os.path.exists(path):
