@@ -38,7 +38,13 @@ Keys decode(const std::vector<std::string>& reads) {
 
 std::string describe(const Keys& keys) {
   std::string text;
-  for (const KeyEntry& key : keys) text += "{" + std::to_string(key.character) + "," + std::to_string(key.scanCode) + "}";
+  for (const KeyEntry& key : keys) {
+    text += '{';
+    text += std::to_string(key.character);
+    text += ',';
+    text += std::to_string(key.scanCode);
+    text += '}';
+  }
   return text;
 }
 

@@ -104,7 +104,11 @@ std::optional<int> PtySession::waitForExit(std::chrono::milliseconds limit) {
     if (std::chrono::steady_clock::now() >= end) break;
     drain(10);  // keep the terminal's output flowing, or the child could block on it
   }
-  drain(0);
+  // Whatever the child wrote before it ended is still waiting: take it all.
+  for (std::size_t size = std::string::npos; status_ && size != output_.size();) {
+    size = output_.size();
+    drain(0);
+  }
   return status_;
 }
 

@@ -148,7 +148,9 @@ TEST(TerminalRun, ReportWithPromptWhenBothStreamsAreTheTerminal) {
   // A key is awaited ...
   std::this_thread::sleep_for(800ms);
   EXPECT_TRUE(session.running());
-  session.type("x");
+  // (A key typed during the pause is emptied out with the buffer, as it
+  // should be; on a loaded machine the pause may outlast our wait.)
+  pressUntilItEnds(session, "x");
   expectEndedWithStatus0(session);
   // ... then the line ends and the text screen is left blank.
   EXPECT_EQ(session.output().substr(session.output().size() - prompt.size() - 2 - std::strlen(kClearScreen)),
