@@ -152,8 +152,12 @@ Headless:
 Export:
       --export FILE     draw the scene and write FILE: .gif (the playback,
                           looping) or .png (one page)
-      --frames WHICH    GIF frames: playback (the six frame pages) or build
-                          (the build-up on page 0) (default playback)
+      --frames WHICH    GIF frames: playback (the six frame pages, 25.3 ms
+                          each) or build (the build-up on page 0, 19 ms a
+                          commit, the last picture held 3 s) (default
+                          playback); GIF delays are whole hundredths of a
+                          second, so each frame's time is rounded (25.3 ms
+                          to 30 ms)
       --every K         with --frames build, one frame every K commits
                           (default 60)
       --scale N         scale the 320x200 pages to 4:3, N=2 gives 640x480;

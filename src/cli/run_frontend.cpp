@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "frontends/export/export.hpp"
 #include "frontends/headless/headless.hpp"
 #include "frontends/terminal/terminal_frontend.hpp"
 
@@ -25,7 +26,7 @@ int runFrontend(const Options& options) {
     case FrontendChoice::Terminal:
       return runTerminal(options);
     case FrontendChoice::Export:
-      return unavailable("export");
+      return runExport(options);
     case FrontendChoice::Automatic:
       break;
   }

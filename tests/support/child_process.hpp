@@ -1,0 +1,28 @@
+#pragma once
+// Runs the lattice binary under conditions a plain spawn cannot set up: a
+// file-size limit (a disk that fills up), standard error on a terminal, or
+// a run that the test interrupts.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "support/command.hpp"
+
+namespace lattice::testing {
+
+// Runs lattice with files limited to `bytes` (SIGXFSZ ignored, so a write
+// past the limit fails with EFBIG as on a full disk); captures stderr.
+CommandResult runLatticeWithFileLimit(const std::vector<std::string>& arguments, long bytes);
+
+// Runs lattice on a pseudo-terminal; returns everything it wrote there.
+CommandResult runLatticeOnTerminal(const std::vector<std::string>& arguments);
+
+// Starts lattice with its standard streams on /dev/null.
+pid_t startLattice(const std::vector<std::string>& arguments);
+
+// Waits for the process: its exit status, or 128 + the signal that ended it.
+int waitForExit(pid_t pid);
+
+}  // namespace lattice::testing

@@ -1,0 +1,27 @@
+#pragma once
+// What an export must show, taken from outside the exporter: the pages of a
+// headless run with the same keys (--dump-pages), the standard palette as
+// the display documents it, and the 4:3 nearest-neighbour picture of a page.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "support/image_files.hpp"
+
+namespace lattice::testing {
+
+// The 200-line 16-colour palette: attribute 0 to 15 in RGB.
+extern const std::array<Colour, 16> kRgbiPalette;
+
+// The eight pages when the drawing ends, from `lattice --headless
+// [--keys KEYS] --dump-pages`; each 64,000 attributes, row 0 first.
+std::vector<std::string> dumpPages(const std::string& keys);
+
+// The picture shows `page` scaled: at scale 1 exactly 320 x 200, at scale N
+// 320N x 240N with each output pixel the page pixel under its centre.
+::testing::AssertionResult showsPage(const Picture& picture, const std::string& page, int scale);
+
+}  // namespace lattice::testing
