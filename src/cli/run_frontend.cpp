@@ -1,17 +1,20 @@
 #include "cli/run_frontend.hpp"
 
 #include <cstdio>
+#include <string>
 
+#include "frontends/common/console.hpp"
 #include "frontends/export/export.hpp"
 #include "frontends/headless/headless.hpp"
 #include "frontends/terminal/terminal_frontend.hpp"
+#include "frontends/window/window.hpp"
 
 namespace lattice {
 
 namespace {
 
-int unavailable(const char* what) {
-  std::fprintf(stderr, "lattice: %s is not available in this build; try --headless\n", what);
+int noDisplay(const std::string& reason) {
+  std::fprintf(stderr, "lattice: no display to open a window on (%s); try --terminal or --headless\n", reason.c_str());
   return 2;
 }
 
@@ -21,8 +24,11 @@ int runFrontend(const Options& options) {
   switch (options.frontend) {
     case FrontendChoice::Headless:
       return runHeadless({options.keys, options.dumpPagesPath, options.tracePlotsPath});
-    case FrontendChoice::Window:
-      return unavailable("the window");
+    case FrontendChoice::Window: {
+      std::string reason;
+      if (const auto status = runWindow({options.speed, options.fastDrawing}, reason)) return *status;
+      return noDisplay(reason);
+    }
     case FrontendChoice::Terminal:
       return runTerminal(options);
     case FrontendChoice::Export:
@@ -30,7 +36,11 @@ int runFrontend(const Options& options) {
     case FrontendChoice::Automatic:
       break;
   }
-  return unavailable("the window");
+  // A window where there is a display, else the terminal we were started in.
+  std::string reason;
+  if (const auto status = runWindow({options.speed, options.fastDrawing}, reason)) return *status;
+  if (TerminalConsole::standardOutputIsTerminal()) return runTerminal(options);
+  return noDisplay(reason);
 }
 
 }  // namespace lattice

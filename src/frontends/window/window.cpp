@@ -1,0 +1,91 @@
+#include "frontends/window/window.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "app/program.hpp"
+#include "frontends/common/console.hpp"
+#include "frontends/window/presenter.hpp"
+#include "frontends/window/renderer_choice.hpp"
+#include "frontends/window/stop_signals.hpp"
+#include "frontends/window/window_host.hpp"
+#include "scene/scene.hpp"
+
+namespace lattice {
+
+namespace {
+
+constexpr int kDefaultWidth = 960;
+constexpr int kDefaultHeight = 720;
+
+class SdlVideo {
+ public:
+  SdlVideo() : ok_(SDL_Init(SDL_INIT_VIDEO) == 0) {}
+  ~SdlVideo() { SDL_Quit(); }
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+struct WindowDeleter {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct RendererDeleter {
+  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+
+// 960 x 720, or the largest 4:3 size that leaves room for the window's frame
+// on a smaller screen.
+SDL_Point defaultWindowSize() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {kDefaultWidth, kDefaultHeight};
+  const int roomWidth = usable.w * 9 / 10;
+  const int roomHeight = usable.h * 9 / 10;
+  if (roomWidth >= kDefaultWidth && roomHeight >= kDefaultHeight) return {kDefaultWidth, kDefaultHeight};
+  const int height = std::max(1, std::min(roomHeight, roomWidth * 3 / 4));
+  return {height * 4 / 3, height};
+}
+
+int fail(const char* what) {
+  std::fprintf(stderr, "lattice: cannot %s: %s\n", what, SDL_GetError());
+  return 2;
+}
+
+}  // namespace
+
+std::optional<int> runWindow(PaceSettings pace, std::string& noDisplayReason) {
+  StopSignals signals;
+  // Our own handlers end the run; SDL's would only turn a signal into a
+  // quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SdlVideo video;
+  if (!video.ok()) {
+    noDisplayReason = SDL_GetError();
+    return std::nullopt;
+  }
+
+  const SDL_Point size = defaultWindowSize();
+  std::unique_ptr<SDL_Window, WindowDeleter> window(
+      SDL_CreateWindow("lattice", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!window) return fail("open a window");
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(makeRenderer(window.get()));
+  if (!renderer) return fail("draw in the window");
+  Presenter presenter(renderer.get());
+  // Keys are read from key events alone.
+  SDL_StopTextInput();
+
+  TerminalConsole console;
+  WindowHost host(window.get(), presenter, console, pace, signals);
+  auto program = std::make_unique<Program>(host, &DrawLattice);
+  host.attach(*program);
+  return program->run();
+}
+
+}  // namespace lattice

@@ -1,0 +1,155 @@
+#include "frontends/window/window_host.hpp"
+
+#include <algorithm>
+#include <thread>
+
+#include "frontends/window/key_map.hpp"
+#include "frontends/window/window_title.hpp"
+#include "platform/program_end.hpp"
+
+namespace lattice {
+
+namespace {
+
+constexpr int kFallbackRefreshRate = 60;
+
+PaceSchedule::Clock::duration refreshIntervalOf(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  int rate = kFallbackRefreshRate;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) rate = mode.refresh_rate;
+  return std::chrono::duration_cast<PaceSchedule::Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+}
+
+bool hidden(SDL_Window* window) {
+  return (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
+void toggleFullscreen(SDL_Window* window) {
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace
+
+WindowHost::WindowHost(SDL_Window* window, Presenter& presenter, TerminalConsole& console, PaceSettings pace,
+                       const StopSignals& signals)
+    : window_(window),
+      presenter_(presenter),
+      console_(console),
+      pace_(pace),
+      signals_(signals),
+      refreshInterval_(refreshIntervalOf(window)) {
+  setTitle(buildUpTitle(0));
+}
+
+void WindowHost::attach(Program& program) {
+  program_ = &program;
+  program.display().setObserver(this);
+}
+
+void WindowHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
+  handlePendingEvents();
+  if (signals_.received()) throw ProgramEnd{};
+}
+
+void WindowHost::stepCommitted(std::uint64_t commitNumber) {
+  setTitle(buildUpTitle(commitNumber));
+  sleepUntil(schedule_.advance(pace_.commitCost()));
+}
+
+void WindowHost::frameShown(Single frameDelay) {
+  if (!shownDelay_ || *shownDelay_ != frameDelay.value()) {
+    shownDelay_ = frameDelay.value();
+    setTitle(playbackTitle(frameDelay));
+  }
+  sleepUntil(schedule_.advance(pace_.frameCopyCost()));
+}
+
+void WindowHost::waitPasses(double passes) { sleepUntil(schedule_.advance(pace_.waitCost(passes))); }
+
+void WindowHost::pauseBeforeKey() { sleepUntil(Clock::now() + TerminalConsole::kPauseBeforeKey); }
+
+void WindowHost::awaitKey(TypeAheadBuffer& buffer) {
+  while (buffer.size() == 0) sleepUntil(Clock::now() + kStopSignalLatency);
+}
+
+void WindowHost::sleepUntil(Clock::time_point deadline) {
+  for (;;) {
+    handlePendingEvents();
+    if (signals_.received()) throw ProgramEnd{};
+    Clock::time_point now = Clock::now();
+    presentIfDue(now);
+    now = Clock::now();
+    if (now >= deadline) return;
+
+    // Wake for the deadline, for the next frame that is due, and often
+    // enough to notice a stop signal.
+    Clock::time_point wake = std::min(deadline, now + kStopSignalLatency);
+    if ((pageChanged_ || frameStale_) && !hidden(window_)) wake = std::min(wake, std::max(nextPresent_, now));
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
+    if (millis < 1) {
+      // SDL waits in whole milliseconds; the rest is one short sleep.
+      std::this_thread::sleep_until(wake);
+      continue;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(millis))) handleEvent(event);
+  }
+}
+
+void WindowHost::handlePendingEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void WindowHost::handleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw ProgramEnd{};
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{};
+      frameStale_ = true;  // exposed, resized, shown, restored: draw it again
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      presenter_.texturesLost();
+      frameStale_ = true;
+      break;
+    case SDL_KEYDOWN:
+      keyPressed(event.key);
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowHost::keyPressed(const SDL_KeyboardEvent& key) {
+  const KeyPress press{key.keysym.sym, key.keysym.mod};
+  if (isFullscreenToggle(press)) {
+    if (!key.repeat) toggleFullscreen(window_);
+    return;
+  }
+  const std::optional<KeyEntry> entry = mapKeyPress(press);
+  if (!entry || !program_) return;
+  TypeAheadBuffer& buffer = program_->keyboard().buffer();
+  // Ctrl+Break empties the buffer before it stores its entry, as the BIOS does.
+  if (*entry == kCtrlBreakEntry) buffer.clear();
+  buffer.push(*entry);
+}
+
+void WindowHost::presentIfDue(Clock::time_point now) {
+  if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !program_) return;
+  const DisplaySurface& display = program_->display();
+  presenter_.present(display.page(kDisplayPage), display.palette(), pageChanged_);
+  pageChanged_ = false;
+  frameStale_ = false;
+  nextPresent_ = now + refreshInterval_;
+}
+
+void WindowHost::setTitle(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+}  // namespace lattice

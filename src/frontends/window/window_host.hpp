@@ -1,0 +1,76 @@
+#pragma once
+// The Host of a window run: page 0 in the window, the window's keyboard as
+// the PC keyboard, and the modelled pace slept through in SDL's event wait,
+// so that the window keeps answering (keys, expose, resize, close) even
+// inside a wait of hours.
+
+#include <SDL_events.h>
+#include <SDL_video.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "app/program.hpp"
+#include "frontends/common/console.hpp"
+#include "frontends/common/pace.hpp"
+#include "frontends/window/presenter.hpp"
+#include "frontends/window/stop_signals.hpp"
+#include "platform/host.hpp"
+
+namespace lattice {
+
+class WindowHost final : public Host, public DisplayObserver {
+ public:
+  WindowHost(SDL_Window* window, Presenter& presenter, TerminalConsole& console, PaceSettings pace,
+             const StopSignals& signals);
+
+  // Keys go straight into the program's type-ahead buffer as they arrive,
+  // and the window follows the program's page 0.
+  void attach(Program& program);
+
+  void printLine(std::string_view text) override { console_.printLine(text); }
+  void clear() override { console_.clear(); }
+  void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override;
+
+  void stepCommitted(std::uint64_t commitNumber) override;
+  void frameShown(Single frameDelay) override;
+  void waitPasses(double passes) override;
+
+  void writeStandardOutput(std::string_view text) override { console_.writeStandardOutput(text); }
+  bool consoleIsInteractive() override { return TerminalConsole::isInteractive(); }
+  void pauseBeforeKey() override;
+  void awaitKey(TypeAheadBuffer& buffer) override;
+  void programEnded() override { console_.finish(); }
+
+  void visualPageChanged() override { pageChanged_ = true; }
+
+ private:
+  using Clock = PaceSchedule::Clock;
+
+  // Handles events and presents frames until the deadline; throws
+  // ProgramEnd when the window is closed or a stop signal arrives.
+  void sleepUntil(Clock::time_point deadline);
+  void handlePendingEvents();
+  void handleEvent(const SDL_Event& event);
+  void keyPressed(const SDL_KeyboardEvent& key);
+  void presentIfDue(Clock::time_point now);
+  void setTitle(const std::string& title);
+
+  SDL_Window* window_;
+  Presenter& presenter_;
+  TerminalConsole& console_;
+  Pace pace_;
+  PaceSchedule schedule_;
+  const StopSignals& signals_;
+  Program* program_ = nullptr;
+
+  Clock::duration refreshInterval_;
+  Clock::time_point nextPresent_{};
+  bool pageChanged_ = true;
+  bool frameStale_ = true;  // the window needs drawing again (expose, resize)
+  std::string title_;
+  std::optional<float> shownDelay_;
+};
+
+}  // namespace lattice

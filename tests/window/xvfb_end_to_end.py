@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""The window under a real X server (Xvfb) with real key events (xdotool).
+
+Usage: xvfb_end_to_end.py LATTICE_BINARY
+
+Every picture is checked against the frame pages of a headless run of the
+same program (--headless --dump-pages). Exits 77 (skipped) only when Xvfb,
+xdotool or ImageMagick's import is not installed.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+PAGE_BYTES = 320 * 200
+PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0),
+           (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85), (85, 255, 255), (255, 85, 85),
+           (255, 85, 255), (255, 255, 85), (255, 255, 255)]
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message, flush=True)
+    return condition
+
+
+class Xserver:
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11")
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def run(self, *arguments, **options):
+        return subprocess.run(list(arguments), env=self.env, capture_output=True, text=True, **options)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
+
+
+def send_delete_window(display, window):
+    """What a window manager sends when the user closes the window."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    connection = x11.XOpenDisplay(display.encode())
+    event = Event()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(connection)
+    x11.XCloseDisplay(connection)
+
+
+class Window:
+    """One run of lattice in a window."""
+
+    def __init__(self, x, binary, *options):
+        self.x = x
+        self.process = subprocess.Popen([binary, "--window", *options], env=x.env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.id = None
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and self.process.poll() is None:
+            found = x.run("xdotool", "search", "--pid", str(self.process.pid), "--name", "^lattice")
+            ids = found.stdout.split()
+            if ids:
+                self.id = int(ids[0])
+                break
+            time.sleep(0.05)
+        if self.id is None:
+            raise RuntimeError("no window appeared: " + self.process.stderr.read().decode())
+        x.run("xdotool", "windowfocus", "--sync", str(self.id))
+
+    def title(self):
+        return self.x.run("xdotool", "getwindowname", str(self.id)).stdout.strip()
+
+    def frame_delay(self):
+        title = self.title()
+        prefix = "lattice - frameDelay "
+        return float(title[len(prefix):]) if title.startswith(prefix) else None
+
+    def wait_for_playback(self, timeout=60):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.frame_delay() is not None:
+                return True
+            time.sleep(0.05)
+        return False
+
+    def key(self, *names, delay_ms=12):
+        self.x.run("xdotool", "key", "--delay", str(delay_ms), *names)
+
+    def screenshot(self):
+        shot = subprocess.run(["import", "-window", str(self.id), "-depth", "8", "ppm:-"], env=self.x.env,
+                              capture_output=True, check=True).stdout
+        # P6 header: magic, width, height, maxval, each followed by whitespace
+        fields = shot.split(maxsplit=4)
+        width, height = int(fields[1]), int(fields[2])
+        return width, height, fields[4]
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def window_gone(self):
+        return not self.x.run("xdotool", "search", "--pid", str(self.process.pid), "--name", "^lattice").stdout.split()
+
+    def wait_exit(self, timeout):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def end(self):
+        if self.alive():
+            self.process.kill()
+            self.process.wait()
+
+
+def matching_page(shot, pages):
+    """The frame page (1 to 6) that the screenshot shows, scaled to a 4:3
+    place in the window, or None. Each picture pixel is read at the centre
+    of its place, which the scaling never blends."""
+    width, height, pixels = shot
+    if width * 3 >= height * 4:
+        place_h, place_w = height, height * 4 // 3
+    else:
+        place_w, place_h = width, width * 3 // 4
+    left, top = (width - place_w) // 2, (height - place_h) // 2
+    bars_black = all(pixels[3 * (y * width + x):3 * (y * width + x) + 3] == b"\0\0\0"
+                     for y in (0, height - 1) for x in range(0, left)) if left else True
+    colours = []
+    for y in range(200):
+        out_y = top + int((y + 0.5) * place_h / 200)
+        for x in range(320):
+            out_x = left + int((x + 0.5) * place_w / 320)
+            at = 3 * (out_y * width + out_x)
+            colours.append(pixels[at:at + 3])
+    palette = [bytes(c) for c in PALETTE]
+    for number in range(1, 7):
+        page = pages[number]
+        if all(colours[i] == palette[page[i]] for i in range(PAGE_BYTES)):
+            return number if bars_black else None
+    return None
+
+
+def end_with_key(window, key, attempts=20):
+    """Presses the key until the program ends: a press that falls to the
+    other poll of the frame is lost by design."""
+    for _ in range(attempts):
+        window.key(key)
+        status = window.wait_exit(0.5)
+        if status is not None:
+            return status
+    return None
+
+
+def main():
+    binary = sys.argv[1]
+    for tool in ("Xvfb", "xdotool", "import"):
+        if not shutil.which(tool):
+            print(f"SKIP: {tool} is not installed")
+            return 77
+
+    with tempfile.TemporaryDirectory() as scratch:
+        dump = os.path.join(scratch, "pages.bin")
+        subprocess.run([binary, "--headless", "--dump-pages", dump], check=True)
+        with open(dump, "rb") as f:
+            data = f.read()
+        pages = [data[n * PAGE_BYTES:(n + 1) * PAGE_BYTES] for n in range(8)]
+
+    x = Xserver()
+    try:
+        # No display: a one-line error naming the alternatives, status 2.
+        nowhere = subprocess.run([binary, "--window"], env=dict(x.env, DISPLAY=":65000"), capture_output=True,
+                                 text=True, timeout=20)
+        check(nowhere.returncode == 2, f"no display: status {nowhere.returncode}")
+        check("--headless" in nowhere.stderr and "--terminal" in nowhere.stderr and nowhere.stderr.count("\n") == 1,
+              f"no display: message {nowhere.stderr!r}")
+
+        # Playback shows the frame pages in turn; Esc ends it.
+        window = Window(x, binary, "--fast")
+        check(window.wait_for_playback(), "playback did not start")
+        check(window.frame_delay() == 23, f"title {window.title()!r}")
+        shown = []
+        for _ in range(6):
+            shown.append(matching_page(window.screenshot(), pages))
+            time.sleep(0.03)
+        print("frame pages on screen:", shown, flush=True)
+        check(all(s is not None for s in shown), f"screenshots that show no frame page: {shown}")
+        changes = sum(1 for a, b in zip(shown, shown[1:]) if a != b)
+        check(changes >= 4, f"successive screenshots show the same page too often: {shown}")
+        check(end_with_key(window, "Escape") == 0, "Esc did not end playback with status 0")
+        check(window.window_gone(), "window still there after Esc")
+        window.end()
+
+        # Enter in playback ends it too.
+        window = Window(x, binary, "--fast")
+        check(window.wait_for_playback(), "playback did not start")
+        check(end_with_key(window, "Return") == 0, "Enter did not end playback with status 0")
+        check(window.window_gone(), "window still there after Enter")
+        window.end()
+
+        # A resized window keeps the picture at 4:3, in black bars.
+        window = Window(x, binary, "--fast")
+        check(window.wait_for_playback(), "playback did not start")
+        x.run("xdotool", "windowsize", "--sync", str(window.id), "1100", "600")
+        time.sleep(0.3)
+        shot = window.screenshot()
+        check(shot[:2] == (1100, 600), f"window size after resize: {shot[:2]}")
+        check(matching_page(shot, pages) is not None, "resized window shows no frame page at 4:3")
+        window.end()
+
+        # Closing the window in the middle of a long wait ends it at once.
+        window = Window(x, binary, "--fast", "--speed", "0.1")
+        check(window.wait_for_playback(), "playback did not start")
+        # Queued presses reach the frames' two polls in turn: every frame
+        # doubles frameDelay once while they last.
+        window.key(*["Left"] * 12)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and (window.frame_delay() or 0) < 23 * 64:
+            time.sleep(0.05)
+        delay = window.frame_delay() or 0
+        check(delay >= 23 * 64, f"left arrows did not slow playback: frameDelay {delay}")
+        time.sleep(0.3)  # into the wait of 1472 passes or more: 4 seconds at this speed
+        closed = time.monotonic()
+        send_delete_window(x.display, window.id)
+        status = window.wait_exit(5)
+        took = time.monotonic() - closed
+        print(f"closed at frameDelay {delay}: ended after {took:.3f} s", flush=True)
+        check(status == 0 and took < 1.0, f"window close: status {status} after {took:.3f} s")
+        window.end()
+
+        # A thousand keys other than Enter and Esc change nothing for good.
+        window = Window(x, binary, "--fast")
+        check(window.wait_for_playback(), "playback did not start")
+        flood = ["a", "Right", "space", "F1", "ctrl+c", "shift+k", "Home", "9", "Tab", "ctrl+Pause"] * 100
+        for start in range(0, len(flood), 100):
+            window.key(*flood[start:start + 100], delay_ms=1)
+        time.sleep(0.5)
+        check(window.alive(), "the flood of keys ended the program")
+        delay = window.frame_delay()
+        check(delay is not None and delay <= 23, f"after the flood: title {window.title()!r}")
+        check(matching_page(window.screenshot(), pages) is not None, "after the flood the window shows no frame page")
+        check(end_with_key(window, "Escape") == 0, "Esc after the flood did not end it with status 0")
+        window.end()
+
+        # SIGTERM, SIGINT and SIGHUP end it cleanly, with status 0.
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            window = Window(x, binary, "--fast")
+            check(window.wait_for_playback(), "playback did not start")
+            window.process.send_signal(number)
+            status = window.wait_exit(2)
+            check(status == 0, f"{signal.Signals(number).name}: status {status}")
+            check(window.window_gone(), f"window still there after {signal.Signals(number).name}")
+            window.end()
+    finally:
+        x.stop()
+
+    if failures:
+        print(f"{len(failures)} failure(s)")
+        return 1
+    print("all window checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
