@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -34,6 +35,9 @@ PtySession::PtySession(PtyOptions options, std::function<int()> body) {
   int pipeFds[2] = {-1, -1};
   if (!options.stdoutIsTerminal && pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
 
+  // Else the child would inherit, and one day write out, what the test's own
+  // buffers hold.
+  std::fflush(nullptr);
   child_ = fork();
   if (child_ < 0) throw std::runtime_error("no fork");
   if (child_ == 0) {

@@ -50,11 +50,12 @@ int run(SceneEntry scene) {
 }
 
 // A key is acted on only by the poll that reads it: Esc by a frame's first,
-// Enter by its second, as in the original. So the user presses again.
+// Enter by its second, as in the original. So the user presses again, at
+// uneven intervals, lest the presses keep step with the frames.
 void pressUntilItEnds(PtySession& session, const std::string& key) {
   for (int press = 0; press < 40 && session.running(); ++press) {
     session.type(key);
-    session.waitForExit(150ms);
+    session.waitForExit(std::chrono::milliseconds(60 + press * 37 % 100));
   }
 }
 
@@ -101,9 +102,13 @@ TEST(TerminalRun, EscEnterAndSignalsRestoreTheTerminal) {
     EXPECT_FALSE(sameSettings(before, session.settings())) << "not in raw mode while running";
     ending.end(session);
     expectEndedWithStatus0(session);
+    // The picture's screen closed, the text screen cleared, and nothing sent
+    // after that. (A press that crossed the end is echoed by the terminal,
+    // which is back in its usual mode: "^[" is no escape sequence.)
     const std::string& out = session.output();
-    EXPECT_EQ(out.substr(out.size() - std::strlen(kClosePicture) - std::strlen(kClearScreen)),
-              std::string(kClosePicture) + kClearScreen);
+    const std::size_t end = out.rfind(std::string(kClosePicture) + kClearScreen);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(out.find('\x1b', end + std::strlen(kClosePicture) + std::strlen(kClearScreen)), std::string::npos);
     EXPECT_TRUE(sameSettings(before, session.settings()));
   }
 }
@@ -153,8 +158,11 @@ TEST(TerminalRun, ReportWithPromptWhenBothStreamsAreTheTerminal) {
   pressUntilItEnds(session, "x");
   expectEndedWithStatus0(session);
   // ... then the line ends and the text screen is left blank.
-  EXPECT_EQ(session.output().substr(session.output().size() - prompt.size() - 2 - std::strlen(kClearScreen)),
-            prompt + "\r\n" + kClearScreen);
+  // (A press that crossed the end may be echoed after it.)
+  const std::string& end = session.output();
+  const std::size_t promptAt = end.rfind(prompt);
+  EXPECT_EQ(end.substr(promptAt, prompt.size() + 2 + std::strlen(kClearScreen)), prompt + "\r\n" + kClearScreen);
+  EXPECT_EQ(end.find('\x1b', promptAt + prompt.size() + 2 + std::strlen(kClearScreen)), std::string::npos);
 }
 
 TEST(TerminalRun, ReportAloneWhenStandardOutputIsAPipe) {

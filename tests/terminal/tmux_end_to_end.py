@@ -186,10 +186,11 @@ def run_and_end(binary, directory, expected, ending):
             fail("the picture no longer matches after the arrows")
 
         if ending == "Esc":
-            # Esc acts when a frame's first poll reads it; press until it does.
-            for _ in range(50):
+            # Esc acts when a frame's first poll reads it; press until it does,
+            # at uneven intervals, lest the presses keep step with the frames.
+            for press in range(50):
                 tmux("send-keys", "-t", "e2e", "Escape")
-                time.sleep(0.2)
+                time.sleep(0.06 + press * 37 % 100 / 1000)
                 if os.path.exists(files["status"]):
                     break
         else:
