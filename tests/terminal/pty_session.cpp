@@ -73,9 +73,9 @@ void PtySession::drain(int timeoutMs) {
   if (count > 0) output_.append(chunk, static_cast<std::size_t>(count));
 }
 
-bool PtySession::waitForOutput(const std::string& text, std::chrono::milliseconds limit) {
+bool PtySession::waitForOutput(const std::string& text, std::chrono::milliseconds limit, std::size_t from) {
   const auto end = std::chrono::steady_clock::now() + limit;
-  while (output_.find(text) == std::string::npos) {
+  while (output_.find(text, from) == std::string::npos) {
     if (std::chrono::steady_clock::now() >= end) return false;
     drain(20);
   }
@@ -93,6 +93,13 @@ std::string PtySession::standardOutput() {
 void PtySession::type(const std::string& bytes) {
   if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
     throw std::runtime_error("typing failed");
+}
+
+void PtySession::resize(int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  ioctl(master_, TIOCSWINSZ, &size);
 }
 
 void PtySession::signal(int number) { kill(child_, number); }

@@ -27,15 +27,18 @@ class PtySession {
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
-  // Reads the terminal until its output contains `text` or the time is up;
-  // returns whether it did.
-  bool waitForOutput(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20));
+  // Reads the terminal until its output from offset `from` on contains
+  // `text` or the time is up; returns whether it did.
+  bool waitForOutput(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20),
+                     std::size_t from = 0);
   // Everything the child has written to the terminal so far.
   const std::string& output() const { return output_; }
   // Standard output when it is a pipe: read to the end (after the exit).
   std::string standardOutput();
 
   void type(const std::string& bytes);
+  // Gives the terminal a new size; the kernel tells the child with SIGWINCH.
+  void resize(int columns, int rows);
   void signal(int number);
   // The raw wait status once the child has ended, or none within the limit.
   std::optional<int> waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(20));

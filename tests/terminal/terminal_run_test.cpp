@@ -9,6 +9,8 @@
 #include <cstring>
 #include <regex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/program.hpp"
 #include "cli/options.hpp"
@@ -118,6 +120,45 @@ TEST(TerminalRun, CtrlCIsAKeyNotAnEnd) {
   ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
   session.type("\x03");
   std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(session.running());
+  pressUntilItEnds(session, "\x1b");
+  expectEndedWithStatus0(session);
+}
+
+// The rows and columns of the cursor positions "ESC [ row ; column H" in `text`.
+std::vector<std::pair<int, int>> cursorPositions(const std::string& text) {
+  static const std::regex position("\x1b\\[([0-9]+);([0-9]+)H");
+  std::vector<std::pair<int, int>> positions;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), position); it != std::sregex_iterator(); ++it)
+    positions.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
+  return positions;
+}
+
+TEST(TerminalRun, ResizingLaysThePictureOutAgain) {
+  PtySession session({}, [] { return run(&shortScene); });
+  ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
+  // A storm of sizes down to none at all, then a small one that stays.
+  for (const auto& [columns, rows] : {std::pair{1, 1}, std::pair{0, 0}, std::pair{300, 100}, std::pair{2, 50}}) {
+    session.resize(columns, rows);
+    std::this_thread::sleep_for(30ms);
+  }
+  std::this_thread::sleep_for(100ms);
+  session.waitForOutput("never", 50ms);  // take what the storm brought
+  const std::size_t before = session.output().size();
+  session.resize(40, 12);
+  const std::string redraw = "\x1b[0m\x1b[2J";
+  ASSERT_TRUE(session.waitForOutput(redraw, 20s, before));
+  session.waitForOutput("never", 300ms);  // and a few frames more
+  const std::string after = session.output().substr(session.output().rfind(redraw));
+  // 40 x 12: the picture is 32 cells wide from column 5, 12 rows tall.
+  const auto positions = cursorPositions(after);
+  ASSERT_FALSE(positions.empty());
+  for (const auto& [row, column] : positions) {
+    EXPECT_GE(row, 1);
+    EXPECT_LE(row, 12);
+    EXPECT_GE(column, 5);
+    EXPECT_LE(column, 36);
+  }
   EXPECT_TRUE(session.running());
   pressUntilItEnds(session, "\x1b");
   expectEndedWithStatus0(session);

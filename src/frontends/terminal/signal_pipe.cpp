@@ -24,6 +24,7 @@ std::size_t gCrashResetLength = 0;
 termios gCrashSettings{};
 
 struct sigaction gPrevious[kNotedSignals.size() + kCrashSignals.size()];
+struct sigaction gPreviousPipe;
 
 void noteSignal(int signal) {
   const int saved = errno;
@@ -64,12 +65,16 @@ SignalPipe::SignalPipe() {
   std::size_t slot = 0;
   for (const int signal : kNotedSignals) install(signal, noteSignal, SA_RESTART, gPrevious[slot++]);
   for (const int signal : kCrashSignals) install(signal, restoreAndCrash, SA_RESETHAND, gPrevious[slot++]);
+  // A closed standard output must not kill us with the terminal still raw:
+  // the write fails instead, and the report has nowhere to go anyway.
+  install(SIGPIPE, SIG_IGN, 0, gPreviousPipe);
 }
 
 SignalPipe::~SignalPipe() {
   std::size_t slot = 0;
   for (const int signal : kNotedSignals) sigaction(signal, &gPrevious[slot++], nullptr);
   for (const int signal : kCrashSignals) sigaction(signal, &gPrevious[slot++], nullptr);
+  sigaction(SIGPIPE, &gPreviousPipe, nullptr);
   gPipeWriteFd = -1;
   if (readFd_ >= 0) close(readFd_);
   if (writeFd_ >= 0) close(writeFd_);

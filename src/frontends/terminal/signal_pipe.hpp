@@ -4,7 +4,7 @@
 // poll(); the frontend then ends the program or lays the picture out again.
 // A crash signal (SIGSEGV and the like) cannot wait for that: its handler
 // puts the terminal back on its own, with async-signal-safe calls only, and
-// then lets the signal take its course.
+// then lets the signal take its course. SIGPIPE is ignored meanwhile.
 
 #include <signal.h>
 #include <termios.h>
