@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <regex>
 #include <thread>
@@ -71,6 +75,30 @@ void expectEndedWithStatus0(PtySession& session) {
   ASSERT_TRUE(status.has_value()) << "still running";
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
   EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+TEST(TerminalRun, WithoutAControllingTerminalSaysSoAndExitsWith2) {
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setsid();  // a new session has no controlling terminal
+    dup2(errors[1], STDERR_FILENO);
+    _exit(run(&shortScene));
+  }
+  close(errors[1]);
+  std::string message;
+  char chunk[256];
+  for (ssize_t count; (count = read(errors[0], chunk, sizeof chunk)) > 0;) message.append(chunk, static_cast<std::size_t>(count));
+  close(errors[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+  EXPECT_EQ(message.rfind("lattice: ", 0), 0u) << message;
 }
 
 TEST(TerminalRun, PrintsOneClearsItThenShowsThePicture) {
