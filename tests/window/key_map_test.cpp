@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace lattice {
 namespace {
@@ -25,7 +27,9 @@ constexpr KeyEntry kRight{0, 0x4D};
 
 std::string describe(const std::optional<KeyEntry>& entry) {
   if (!entry) return "nothing";
-  return "{" + std::to_string(entry->character) + ", " + std::to_string(entry->scanCode) + "}";
+  std::ostringstream text;
+  text << '{' << int{entry->character} << ", " << int{entry->scanCode} << '}';
+  return text.str();
 }
 
 class KeyMapTest : public testing::TestWithParam<Case> {};

@@ -170,6 +170,23 @@ TEST(SharpScaler, BlendsLieBetweenTheTwoColours) {
   EXPECT_LE(white, 16);
 }
 
+// The scaler redraws only what changed since its last call: after any
+// sequence of pages its picture is the one a fresh scaler makes.
+TEST(SharpScaler, ChangesOnlyPatchTheLastPicture) {
+  const Page first = patternedPage();
+  Page second = first;
+  for (std::size_t i = 0; i < second.size(); i += 37) second[i] = static_cast<std::uint8_t>((second[i] + 5) % 16);
+  const Page third{};  // all black: every pixel changes
+  for (const auto& [width, height] : {std::pair{960, 720}, std::pair{1000, 750}, std::pair{1600, 1200}}) {
+    SharpScaler scaler(placePicture(width, height));
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(scaler.width() * scaler.height()));
+    for (const Page* page : std::vector<const Page*>{&first, &second, &third, &first}) {
+      scaler.scale(*page, kStandardPalette, out.data(), scaler.width());
+      EXPECT_EQ(out, scaled(*page, width, height)) << width << "x" << height;
+    }
+  }
+}
+
 TEST(WindowTitle, ShowsWholePercentOfTheScene) {
   EXPECT_EQ(buildUpTitle(0), "lattice - drawing 0%");
   EXPECT_EQ(buildUpTitle(151), "lattice - drawing 0%");  // 0.998%

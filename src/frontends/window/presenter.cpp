@@ -2,6 +2,24 @@
 
 namespace lattice {
 
+namespace {
+
+// ARGB8888, or RGB888 (the same bytes with the top one unused) when the
+// window has that format and the renderer takes it: SDL's software renderer
+// then copies the texture into the window's surface byte for byte instead
+// of converting it pixel by pixel.
+Uint32 textureFormat(SDL_Renderer* renderer) {
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  SDL_RendererInfo info{};
+  if (!window || SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_RGB888 || SDL_GetRendererInfo(renderer, &info) != 0)
+    return SDL_PIXELFORMAT_ARGB8888;
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+    if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB888) return SDL_PIXELFORMAT_RGB888;
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
 Presenter::~Presenter() {
   if (picture_) SDL_DestroyTexture(picture_);
 }
@@ -16,7 +34,7 @@ bool Presenter::fitTexture(const PicturePlacement& placement) {
   if (picture_ && placement.place == place_) return false;
   if (picture_) SDL_DestroyTexture(picture_);
   place_ = placement.place;
-  picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, place_.width,
+  picture_ = SDL_CreateTexture(renderer_, textureFormat(renderer_), SDL_TEXTUREACCESS_STREAMING, place_.width,
                                place_.height);
   if (picture_) SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
   scaler_.emplace(placement);

@@ -52,58 +52,86 @@ std::uint32_t argb(Rgb colour) {
 SharpScaler::SharpScaler(const PicturePlacement& placement)
     : columns_(tapsFor(placement.place.width, kScreenWidth, placement.enlargeX, placement.exact)),
       rows_(tapsFor(placement.place.height, kScreenHeight, placement.enlargeY, placement.exact)),
-      runs_(kScreenWidth),
-      pictureRows_(columns_.size() * kScreenHeight) {
+      columnSpans_(kScreenWidth, {0, 0}),
+      rowsUsing_(kScreenHeight) {
   for (int x = 0; x < width(); ++x) {
     const Tap& tap = columns_[static_cast<std::size_t>(x)];
-    if (tap.weight != 0) {
-      blendedColumns_.push_back(x);
-      continue;
+    for (const int c : {tap.first, tap.second}) {
+      auto& span = columnSpans_[static_cast<std::size_t>(c)];
+      if (span.first == span.second) span.first = x;
+      span.second = x + 1;
     }
-    Run& run = runs_[static_cast<std::size_t>(tap.first)];
-    if (run.count == 0) run.start = x;
-    ++run.count;
   }
+  std::vector<int> weights;
+  for (const Tap& tap : rows_) {
+    const bool known = !distinctRows_.empty() && distinctRows_.back().first == tap.first &&
+                       distinctRows_.back().second == tap.second && weights.back() == tap.weight;
+    if (!known) {
+      distinctRows_.push_back({tap.first, tap.second, 0});
+      weights.push_back(tap.weight);
+      const int index = static_cast<int>(distinctRows_.size()) - 1;
+      rowsUsing_[static_cast<std::size_t>(tap.first)].push_back(index);
+      if (tap.second != tap.first) rowsUsing_[static_cast<std::size_t>(tap.second)].push_back(index);
+    }
+    outputRowSource_.push_back(static_cast<int>(distinctRows_.size()) - 1);
+  }
+  // One mix table per distinct weight, filled when the palette is known.
+  std::vector<int> distinctWeights;
+  for (std::size_t i = 0; i < distinctRows_.size(); ++i) {
+    auto at = std::find(distinctWeights.begin(), distinctWeights.end(), weights[i]);
+    if (at == distinctWeights.end()) at = distinctWeights.insert(distinctWeights.end(), weights[i]);
+    distinctRows_[i].mix = static_cast<int>(at - distinctWeights.begin());
+  }
+  mixWeights_ = std::move(distinctWeights);
+  mixes_.resize(mixWeights_.size());
+  rowPixels_.resize(distinctRows_.size() * columns_.size());
 }
 
-void SharpScaler::expandRows(const std::uint8_t* first, const std::uint8_t* second, int weight,
-                             const std::array<std::uint32_t, 16>& colours, std::uint32_t* out) const {
-  // Blending happens at picture resolution, once per picture pixel, and
-  // only where the two rows differ.
+void SharpScaler::expandRows(const std::uint8_t* first, const std::uint8_t* second, const MixTable& mix, int begin,
+                             int end, std::uint32_t* out) const {
   const auto mixed = [&](int column) {
-    const int a = first[column] & 0x0F;
-    const int b = second[column] & 0x0F;
-    return a == b ? colours[static_cast<std::size_t>(a)]
-                  : blend(colours[static_cast<std::size_t>(a)], colours[static_cast<std::size_t>(b)], weight);
+    return mix[static_cast<std::size_t>((first[column] & 0x0F) << 4 | (second[column] & 0x0F))];
   };
-  for (int column = 0; column < kScreenWidth; ++column) {
-    const Run& run = runs_[static_cast<std::size_t>(column)];
-    std::fill_n(out + run.start, run.count, mixed(column));
-  }
-  for (const int x : blendedColumns_) {
+  for (int x = begin; x < end; ++x) {
     const Tap& tap = columns_[static_cast<std::size_t>(x)];
-    out[x] = blend(mixed(tap.first), mixed(tap.second), tap.weight);
+    out[x] = tap.weight == 0 ? mixed(tap.first) : blend(mixed(tap.first), mixed(tap.second), tap.weight);
   }
 }
 
 void SharpScaler::scale(const Page& page, const std::array<Rgb, 16>& palette, std::uint32_t* out, int pitch) {
-  std::array<std::uint32_t, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = argb(palette[i]);
-
   const std::size_t width = columns_.size();
-  for (int row = 0; row < kScreenHeight; ++row) {
-    const std::uint8_t* in = page.data() + row * kScreenWidth;
-    expandRows(in, in, 0, colours, pictureRows_.data() + static_cast<std::size_t>(row) * width);
+  const bool fresh = !primed_ || palette != palette_;
+  if (fresh) {
+    palette_ = palette;
+    // Blending two picture rows happens once per pair of attributes.
+    for (std::size_t m = 0; m < mixes_.size(); ++m)
+      for (std::size_t a = 0; a < 16; ++a)
+        for (std::size_t b = 0; b < 16; ++b) mixes_[m][a << 4 | b] = blend(argb(palette[a]), argb(palette[b]), mixWeights_[m]);
   }
-  for (std::size_t y = 0; y < rows_.size(); ++y) {
-    const Tap& tap = rows_[y];
-    std::uint32_t* line = out + static_cast<std::ptrdiff_t>(y) * pitch;
-    if (tap.weight == 0) {
-      std::memcpy(line, pictureRows_.data() + static_cast<std::size_t>(tap.first) * width, width * sizeof(std::uint32_t));
-    } else {
-      expandRows(page.data() + tap.first * kScreenWidth, page.data() + tap.second * kScreenWidth, tap.weight, colours,
-                 line);
+  const auto update = [&](int index, int begin, int end) {
+    const OutputRow& row = distinctRows_[static_cast<std::size_t>(index)];
+    expandRows(page.data() + row.first * kScreenWidth, page.data() + row.second * kScreenWidth,
+               mixes_[static_cast<std::size_t>(row.mix)], begin, end,
+               rowPixels_.data() + static_cast<std::size_t>(index) * width);
+  };
+  if (fresh) {
+    for (std::size_t i = 0; i < distinctRows_.size(); ++i) update(static_cast<int>(i), 0, static_cast<int>(width));
+  } else {
+    for (int r = 0; r < kScreenHeight; ++r) {
+      const std::size_t offset = static_cast<std::size_t>(r) * kScreenWidth;
+      for (int c = 0; c < kScreenWidth; ++c) {
+        if (page[offset + static_cast<std::size_t>(c)] == previous_[offset + static_cast<std::size_t>(c)]) continue;
+        const auto [begin, end] = columnSpans_[static_cast<std::size_t>(c)];
+        for (const int index : rowsUsing_[static_cast<std::size_t>(r)]) update(index, begin, end);
+      }
     }
+  }
+  previous_ = page;
+  primed_ = true;
+
+  for (std::size_t y = 0; y < rows_.size(); ++y) {
+    const std::uint32_t* source = rowPixels_.data() + static_cast<std::size_t>(outputRowSource_[y]) * width;
+    std::memcpy(out + static_cast<std::ptrdiff_t>(y) * pitch, source, width * sizeof(std::uint32_t));
   }
 }
 

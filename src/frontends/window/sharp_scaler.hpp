@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "frontends/window/picture_placement.hpp"
@@ -34,25 +35,40 @@ class SharpScaler {
   const std::vector<Tap>& rows() const { return rows_; }
 
   // Writes width() x height() pixels, 0xAARRGGBB, rows `pitch` pixels apart.
+  // Only the pixels of `page` that changed since the last call (with the
+  // same palette) are scaled again: from one frame page to the next, about
+  // a tenth of the pixels change.
   void scale(const Page& page, const std::array<Rgb, 16>& palette, std::uint32_t* out, int pitch);
 
  private:
-  // One output row from two picture rows, the second weighted 0 to 256.
-  void expandRows(const std::uint8_t* first, const std::uint8_t* second, int weight,
-                  const std::array<std::uint32_t, 16>& colours, std::uint32_t* out) const;
+  // The colours of the 16 x 16 pairs of attributes, the second weighted.
+  using MixTable = std::array<std::uint32_t, 256>;
 
-  // The columns of one picture row as runs of one picture pixel's colour,
-  // and the blended columns between them.
-  struct Run {
-    int start = 0;
-    int count = 0;
+  // Output columns [begin, end) of one output row from two picture rows,
+  // mixed by `mix`.
+  void expandRows(const std::uint8_t* first, const std::uint8_t* second, const MixTable& mix, int begin, int end,
+                  std::uint32_t* out) const;
+  // The output rows, each with its picture rows and their mix.
+  struct OutputRow {
+    int first, second;
+    int mix;  // index into mixes_
   };
 
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
-  std::vector<Run> runs_;  // by picture column
-  std::vector<int> blendedColumns_;
-  std::vector<std::uint32_t> pictureRows_;  // every picture row at output width
+  // Output columns that draw on each picture column: [begin, end).
+  std::vector<std::pair<int, int>> columnSpans_;
+  // The distinct rows of the output (pure picture rows and blends of two),
+  // kept at output width from one call to the next.
+  std::vector<OutputRow> distinctRows_;
+  std::vector<int> outputRowSource_;  // index into distinctRows_, by output row
+  std::vector<std::vector<int>> rowsUsing_;  // distinct rows, by picture row
+  std::vector<int> mixWeights_;
+  std::vector<MixTable> mixes_;
+  std::vector<std::uint32_t> rowPixels_;
+  std::array<Rgb, 16> palette_{};
+  Page previous_{};
+  bool primed_ = false;
 };
 
 }  // namespace lattice
