@@ -18,15 +18,31 @@ std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 }  // namespace
 
-// The replacements pair malloc with free; GCC cannot see that they match.
+// Every plain form of new and delete is replaced, so that each block is
+// freed by the family that allocated it (the sanitizers check that); the
+// replacements pair malloc with free, which GCC cannot see match.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
+namespace {
+void* countedAllocation(std::size_t size) noexcept {
   if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size ? size : 1)) return block;
+  return std::malloc(size ? size : 1);
+}
+void* countedAllocationOrThrow(std::size_t size) {
+  if (void* block = countedAllocation(size)) return block;
   throw std::bad_alloc();
 }
+}  // namespace
+
+void* operator new(std::size_t size) { return countedAllocationOrThrow(size); }
+void* operator new[](std::size_t size) { return countedAllocationOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size); }
 void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace lattice {
 namespace {
