@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "frontends/export/export.hpp"
 #include "frontends/headless/key_script.hpp"
 
 namespace lattice {
 
 enum class FrontendChoice { Automatic, Window, Terminal, Headless, Export };
-enum class ExportFrames { Playback, Build };
 
 struct Options {
   bool showHelp = false;

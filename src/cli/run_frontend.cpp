@@ -21,25 +21,26 @@ int noDisplay(const std::string& reason) {
 }  // namespace
 
 int runFrontend(const Options& options) {
+  const PaceSettings pace{options.speed, options.fastDrawing};
   switch (options.frontend) {
     case FrontendChoice::Headless:
       return runHeadless({options.keys, options.dumpPagesPath, options.tracePlotsPath});
     case FrontendChoice::Window: {
       std::string reason;
-      if (const auto status = runWindow({options.speed, options.fastDrawing}, reason)) return *status;
+      if (const auto status = runWindow(pace, reason)) return *status;
       return noDisplay(reason);
     }
     case FrontendChoice::Terminal:
-      return runTerminal(options);
+      return runTerminal(pace);
     case FrontendChoice::Export:
-      return runExport(options);
+      return runExport({*options.exportPath, options.keys, options.scale, options.frames, options.every, options.page});
     case FrontendChoice::Automatic:
       break;
   }
   // A window where there is a display, else the terminal we were started in.
   std::string reason;
-  if (const auto status = runWindow({options.speed, options.fastDrawing}, reason)) return *status;
-  if (TerminalConsole::standardOutputIsTerminal()) return runTerminal(options);
+  if (const auto status = runWindow(pace, reason)) return *status;
+  if (TerminalConsole::standardOutputIsTerminal()) return runTerminal(pace);
   return noDisplay(reason);
 }
 

@@ -49,9 +49,7 @@ void overflowingScene(Program& program) {
 }
 
 int run(SceneEntry scene) {
-  Options options;
-  options.fastDrawing = true;
-  return runTerminal(options, scene);
+  return runTerminal(PaceSettings{1.0, true}, scene);
 }
 
 // A key is acted on only by the poll that reads it: Esc by a frame's first,

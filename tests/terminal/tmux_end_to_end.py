@@ -182,8 +182,9 @@ def run_and_end(binary, directory, expected, ending):
             time.sleep(0.3)
         if os.path.exists(files["status"]):
             fail("the arrows ended the program")
-        if not playback_shown():
-            fail("the picture no longer matches after the arrows")
+        # A capture can fall into the middle of a redraw: give it a few looks.
+        best[:] = [0.0, 0, 0]
+        wait_for(playback_shown, 20, lambda: "the playback picture after the arrows (best match %.3f)" % best[0])
 
         if ending == "Esc":
             # Esc acts when a frame's first poll reads it; press until it does,

@@ -10,7 +10,7 @@
 #include "frontends/common/atomic_file.hpp"
 #include "frontends/common/pace.hpp"
 #include "frontends/export/gif_animation.hpp"
-#include "frontends/export/interrupt_signals.hpp"
+#include "frontends/common/stop_signals.hpp"
 #include "frontends/export/png_page.hpp"
 #include "frontends/export/progress_line.hpp"
 #include "frontends/export/scene_capture.hpp"
@@ -49,7 +49,7 @@ int fail(const std::string& message) {
 // empty on success (or when a signal stopped it).
 class Exporter {
  public:
-  Exporter(const Options& options, std::FILE* out, ProgressLine& progress)
+  Exporter(const ExportSettings& options, std::FILE* out, ProgressLine& progress)
       : options_(options), out_(out), progress_(progress), scale_(options.scale.value_or(kDefaultScale)) {}
 
   std::string writePlayback() {
@@ -100,8 +100,8 @@ class Exporter {
 
  private:
   static double secondsAtCommit(std::uint64_t commit) { return static_cast<double>(commit) * Pace::kPageCopySeconds; }
-  static bool stopped() { return InterruptSignals::received() != 0; }
-  std::string label() const { return "lattice: " + *options_.exportPath + ": "; }
+  static bool stopped() { return StopSignals::received() != 0; }
+  std::string label() const { return "lattice: " + options_.path + ": "; }
 
   // Runs the drawing, with the progress line and the signals looked at
   // after every commit.
@@ -113,7 +113,7 @@ class Exporter {
     });
   }
 
-  const Options& options_;
+  const ExportSettings& options_;
   std::FILE* out_;
   ProgressLine& progress_;
   int scale_;
@@ -122,8 +122,8 @@ class Exporter {
 
 }  // namespace
 
-int runExport(const Options& options) {
-  const std::string& target = *options.exportPath;
+int runExport(const ExportSettings& options) {
+  const std::string& target = options.path;
   const std::optional<ExportFormat> format = formatOf(target);
   if (!format) return fail(target + ": unknown export format (the file name must end in .gif or .png)");
   if (*format == ExportFormat::Png && options.frames == ExportFrames::Build)
@@ -132,7 +132,7 @@ int runExport(const Options& options) {
   if (options.page && (*options.page < 0 || *options.page >= kPageCount))
     return fail("page " + std::to_string(*options.page) + " does not exist (pages are 0 to 7)");
 
-  InterruptSignals signals;
+  StopSignals signals;
   ProgressLine progress;
   auto file = std::make_unique<AtomicFile>(target);
   if (!file->file()) return fail(file->error());
@@ -143,7 +143,7 @@ int runExport(const Options& options) {
   else if (options.frames == ExportFrames::Build) error = exporter.writeBuild();
   else error = exporter.writePlayback();
 
-  if (InterruptSignals::received()) {
+  if (StopSignals::received()) {
     progress.end();
     file.reset();  // nothing of it stays behind
     signals.raiseAgain();

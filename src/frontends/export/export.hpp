@@ -3,12 +3,27 @@
 // looping animated GIF (.gif: the playback cycle, or the build-up) or as one
 // page in a PNG (.png).
 
-#include "cli/options.hpp"
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontends/headless/key_script.hpp"
 
 namespace lattice {
 
+enum class ExportFrames { Playback, Build };
+
+struct ExportSettings {
+  std::string path;               // ends in .gif or .png
+  std::vector<ScriptedKey> keys;  // the keyboard of the drawing
+  std::optional<int> scale;       // 1: the raw pages; N: 320N x 240N
+  ExportFrames frames = ExportFrames::Playback;
+  int every = 60;                 // commits between build-up frames
+  std::optional<int> page;        // the page of a PNG
+};
+
 // Returns the exit status: 0 when the file was written, 2 (with a one-line
 // message on standard error, and no file left behind) when it was not.
-int runExport(const Options& options);
+int runExport(const ExportSettings& settings);
 
 }  // namespace lattice

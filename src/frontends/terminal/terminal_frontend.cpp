@@ -10,16 +10,15 @@
 
 namespace lattice {
 
-int runTerminal(const Options& options) { return runTerminal(options, &DrawLattice); }
-
-int runTerminal(const Options& options, SceneEntry scene) {
+int runTerminal(PaceSettings pace, SceneEntry scene) {
+  if (!scene) scene = &DrawLattice;
   TerminalConsole console;
   if (!console.hasTerminal()) {
     std::fprintf(stderr, "lattice: the terminal display needs a controlling terminal, and there is none\n");
     return 2;
   }
   SignalPipe signals;
-  TerminalHost host(console, signals, PaceSettings{options.speed, options.fastDrawing},
+  TerminalHost host(console, signals, pace,
                     colourDepthFrom(std::getenv("COLORTERM"), std::getenv("TERM")));
   auto program = std::make_unique<Program>(host, scene);
   host.attach(*program);

@@ -4,14 +4,13 @@
 // paced like the window.
 
 #include "app/program.hpp"
-#include "cli/options.hpp"
+#include "frontends/common/pace.hpp"
 
 namespace lattice {
 
-// Runs the program; returns its exit status, or 2 (with a one-line message on
-// standard error) when there is no controlling terminal.
-int runTerminal(const Options& options);
-// The same with another scene than the lattice (the tests use their own).
-int runTerminal(const Options& options, SceneEntry scene);
+// Runs the program (by default the lattice scene; the tests use their own);
+// returns its exit status, or 2 (with a one-line message on standard error)
+// when there is no controlling terminal.
+int runTerminal(PaceSettings pace, SceneEntry scene = nullptr);
 
 }  // namespace lattice

@@ -10,7 +10,7 @@
 #include "frontends/common/console.hpp"
 #include "frontends/window/presenter.hpp"
 #include "frontends/window/renderer_choice.hpp"
-#include "frontends/window/stop_signals.hpp"
+#include "frontends/common/stop_signals.hpp"
 #include "frontends/window/window_host.hpp"
 #include "scene/scene.hpp"
 

@@ -50,7 +50,7 @@ void WindowHost::attach(Program& program) {
 
 void WindowHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
   handlePendingEvents();
-  if (signals_.received()) throw ProgramEnd{};
+  if (signals_.received() != 0) throw ProgramEnd{};
 }
 
 void WindowHost::stepCommitted(std::uint64_t commitNumber) {
@@ -77,7 +77,7 @@ void WindowHost::awaitKey(TypeAheadBuffer& buffer) {
 void WindowHost::sleepUntil(Clock::time_point deadline) {
   for (;;) {
     handlePendingEvents();
-    if (signals_.received()) throw ProgramEnd{};
+    if (signals_.received() != 0) throw ProgramEnd{};
     Clock::time_point now = Clock::now();
     presentIfDue(now);
     now = Clock::now();

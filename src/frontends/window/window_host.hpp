@@ -15,7 +15,7 @@
 #include "frontends/common/console.hpp"
 #include "frontends/common/pace.hpp"
 #include "frontends/window/presenter.hpp"
-#include "frontends/window/stop_signals.hpp"
+#include "frontends/common/stop_signals.hpp"
 #include "platform/host.hpp"
 
 namespace lattice {

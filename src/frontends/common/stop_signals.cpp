@@ -1,4 +1,4 @@
-#include "frontends/export/interrupt_signals.hpp"
+#include "frontends/common/stop_signals.hpp"
 
 #include <array>
 
@@ -7,36 +7,36 @@ namespace lattice {
 namespace {
 
 constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
-volatile std::sig_atomic_t gReceived = 0;
+volatile std::sig_atomic_t receivedSignal = 0;
 
-void noteSignal(int signal) { gReceived = signal; }
+extern "C" void recordSignal(int signal) { receivedSignal = signal; }
 
 }  // namespace
 
-InterruptSignals::InterruptSignals() {
-  gReceived = 0;
+StopSignals::StopSignals() {
+  receivedSignal = 0;
   struct sigaction action{};
-  action.sa_handler = noteSignal;
+  action.sa_handler = recordSignal;
   sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
     sigaction(kSignals[i], nullptr, &previous_[i]);
-    // A signal the caller ignores (nohup, a background job) stays ignored.
     if (previous_[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
   }
 }
 
-InterruptSignals::~InterruptSignals() { restore(); }
+StopSignals::~StopSignals() { restore(); }
 
-int InterruptSignals::received() { return gReceived; }
+int StopSignals::received() { return receivedSignal; }
 
-void InterruptSignals::restore() {
+void StopSignals::restore() {
   if (restored_) return;
   for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
   restored_ = true;
 }
 
-void InterruptSignals::raiseAgain() {
-  const int signal = gReceived;
+void StopSignals::raiseAgain() {
+  const int signal = receivedSignal;
   restore();
   if (signal != 0) std::raise(signal);
 }
