@@ -56,6 +56,9 @@ class Xserver:
         self.env.pop("WAYLAND_DISPLAY", None)
 
     def run(self, *arguments, **options):
+        # Nothing here may hang the suite: a tool that waits for the user (as
+        # `import` does for a window that has gone) is stopped.
+        options.setdefault("timeout", 20)
         return subprocess.run(list(arguments), env=self.env, capture_output=True, text=True, **options)
 
     def stop(self):
@@ -104,7 +107,7 @@ class Window:
         self.id = None
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline and self.process.poll() is None:
-            found = x.run("xdotool", "search", "--pid", str(self.process.pid), "--name", "^lattice")
+            found = x.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "--name", "^lattice")
             ids = found.stdout.split()
             if ids:
                 self.id = int(ids[0])
@@ -135,7 +138,7 @@ class Window:
 
     def screenshot(self):
         shot = subprocess.run(["import", "-window", str(self.id), "-depth", "8", "ppm:-"], env=self.x.env,
-                              capture_output=True, check=True).stdout
+                              capture_output=True, check=True, timeout=20).stdout
         # P6 header: magic, width, height, maxval, each followed by whitespace
         fields = shot.split(maxsplit=4)
         width, height = int(fields[1]), int(fields[2])
@@ -145,7 +148,8 @@ class Window:
         return self.process.poll() is None
 
     def window_gone(self):
-        return not self.x.run("xdotool", "search", "--pid", str(self.process.pid), "--name", "^lattice").stdout.split()
+        return not self.x.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "--name",
+                              "^lattice").stdout.split()
 
     def wait_exit(self, timeout):
         try:

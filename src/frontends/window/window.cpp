@@ -73,10 +73,13 @@ std::optional<int> runWindow(PaceSettings pace, std::string& noDisplayReason) {
   const SDL_Point size = defaultWindowSize();
   std::unique_ptr<SDL_Window, WindowDeleter> window(
       SDL_CreateWindow("lattice", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
   if (!window) return fail("open a window");
+  // SDL may recreate the window while it tries renderers; it appears only
+  // once it is the one that stays.
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(makeRenderer(window.get()));
   if (!renderer) return fail("draw in the window");
+  SDL_ShowWindow(window.get());
   Presenter presenter(renderer.get());
   // Keys are read from key events alone.
   SDL_StopTextInput();
