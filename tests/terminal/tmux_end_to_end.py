@@ -207,12 +207,17 @@ def run_and_end(binary, directory, expected, ending):
         with open(files["before"]) as f, open(files["after"]) as g:
             if f.read() != g.read():
                 fail("%s: stty -a differs before and after" % ending)
+        # An Esc pressed just as the program ended reaches the restored
+        # terminal, which echoes it as ^[ at the top left: that is the
+        # terminal's own echo, after our end.
         screen = tmux("capture-pane", "-p", "-t", "e2e")
-        if screen.strip():
+        first_line = screen.split("\n", 1)[0]
+        echoed = len(first_line) // 2 if ending == "Esc" and first_line == "^[" * (len(first_line) // 2) else 0
+        if screen.replace("^[", "", echoed).strip():
             fail("%s: the screen is not blank: %r" % (ending, screen[:200]))
         cursor = tmux("display-message", "-p", "-t", "e2e", "#{cursor_x},#{cursor_y}").strip()
-        if cursor != "0,0":
-            fail("%s: cursor at %s, not the top left" % (ending, cursor))
+        if cursor != "%d,0" % (2 * echoed):
+            fail("%s: cursor at %s, not the top left (after %d echoed Esc)" % (ending, cursor, echoed))
         print("%s: exit status 0, terminal settings and screen restored" % ending)
     finally:
         tmux.kill()
