@@ -228,14 +228,17 @@ def main():
         window = Window(x, binary, "--fast")
         check(window.wait_for_playback(), "playback did not start")
         check(window.frame_delay() == 23, f"title {window.title()!r}")
+        # A screenshot takes about as long as a playback cycle of six frames
+        # (152 ms), so back-to-back ones can keep showing the same page: each
+        # pause between them is one to five frames long, and uneven.
         shown = []
-        for _ in range(6):
+        for pause in (0.0, 0.08, 0.055, 0.105, 0.04, 0.13, 0.065, 0.09):
+            time.sleep(pause)
             shown.append(matching_page(window.screenshot(), pages))
-            time.sleep(0.03)
         print("frame pages on screen:", shown, flush=True)
         check(all(s is not None for s in shown), f"screenshots that show no frame page: {shown}")
         changes = sum(1 for a, b in zip(shown, shown[1:]) if a != b)
-        check(changes >= 4, f"successive screenshots show the same page too often: {shown}")
+        check(changes >= 3 and len(set(shown)) >= 3, f"the screenshots do not show the pages changing: {shown}")
         check(end_with_key(window, "Escape") == 0, "Esc did not end playback with status 0")
         check(window.window_gone(), "window still there after Esc")
         window.end()
