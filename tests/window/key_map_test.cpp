@@ -32,6 +32,8 @@ std::string describe(const std::optional<KeyEntry>& entry) {
   return text.str();
 }
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class KeyMapTest : public testing::TestWithParam<Case> {};
 
 TEST_P(KeyMapTest, GivesTheBiosEntry) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "frontends/window/picture_placement.hpp"
@@ -19,6 +20,8 @@ struct PlacementCase {
   bool exact;
   int enlargeX, enlargeY;
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.outputWidth << "x" << c.outputHeight; }
 
 class PlacementTest : public testing::TestWithParam<PlacementCase> {};
 
