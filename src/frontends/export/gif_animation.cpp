@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frontends/export/aspect_scale.hpp"
+#include "frontends/export/page_scale.hpp"
 
 namespace lattice {
 

@@ -1,4 +1,4 @@
-#include "frontends/export/aspect_scale.hpp"
+#include "frontends/export/page_scale.hpp"
 
 namespace lattice {
 
