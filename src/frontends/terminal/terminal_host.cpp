@@ -22,7 +22,7 @@ constexpr int kFallbackRows = 24;
 }  // namespace
 
 TerminalHost::TerminalHost(TerminalConsole& console, SignalPipe& signals, PaceSettings pace, ColourDepth depth)
-    : console_(console), signals_(signals), pace_(pace), picture_(depth) {
+    : ConsoleHost(console), signals_(signals), pace_(pace), picture_(depth) {
   rawMode_.emplace(console_.terminalFd());
   if (rawMode_->active()) SignalPipe::armCrashRestore(console_.terminalFd(), kClosePicture, rawMode_->saved());
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/program.hpp"
-#include "frontends/common/console.hpp"
+#include "frontends/common/console_host.hpp"
 #include "frontends/common/pace.hpp"
 #include "frontends/common/raw_mode.hpp"
 #include "frontends/terminal/cell_picture.hpp"
@@ -16,7 +16,7 @@
 
 namespace lattice {
 
-class TerminalHost final : public Host, public DisplayObserver {
+class TerminalHost final : public ConsoleHost, public DisplayObserver {
  public:
   using Clock = std::chrono::steady_clock;
   // The picture is sent at most this often; each time it shows the newest page 0.
@@ -28,14 +28,11 @@ class TerminalHost final : public Host, public DisplayObserver {
   // The program whose display and type-ahead buffer this host serves.
   void attach(Program& program);
 
-  void printLine(std::string_view text) override { console_.printLine(text); }
-  void clear() override { console_.clear(); }
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override;
   void stepCommitted(std::uint64_t commitNumber) override;
   void frameShown(Single frameDelay) override;
   void waitPasses(double passes) override;
   void writeStandardOutput(std::string_view text) override;
-  bool consoleIsInteractive() override { return TerminalConsole::isInteractive(); }
   void pauseBeforeKey() override;
   void awaitKey(TypeAheadBuffer& buffer) override;
   void programEnded() override;
@@ -61,7 +58,6 @@ class TerminalHost final : public Host, public DisplayObserver {
   // Main screen, cursor, colours and settings as they were; safe to repeat.
   void restoreTerminal();
 
-  TerminalConsole& console_;
   SignalPipe& signals_;
   Pace pace_;
   PaceSchedule schedule_;

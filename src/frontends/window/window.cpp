@@ -8,9 +8,9 @@
 
 #include "app/program.hpp"
 #include "frontends/common/console.hpp"
+#include "frontends/common/stop_signals.hpp"
 #include "frontends/window/presenter.hpp"
 #include "frontends/window/renderer_choice.hpp"
-#include "frontends/common/stop_signals.hpp"
 #include "frontends/window/window_host.hpp"
 #include "scene/scene.hpp"
 

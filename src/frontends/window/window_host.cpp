@@ -34,9 +34,9 @@ void toggleFullscreen(SDL_Window* window) {
 
 WindowHost::WindowHost(SDL_Window* window, Presenter& presenter, TerminalConsole& console, PaceSettings pace,
                        const StopSignals& signals)
-    : window_(window),
+    : ConsoleHost(console),
+      window_(window),
       presenter_(presenter),
-      console_(console),
       pace_(pace),
       signals_(signals),
       refreshInterval_(refreshIntervalOf(window)) {

@@ -12,15 +12,15 @@
 #include <string>
 
 #include "app/program.hpp"
-#include "frontends/common/console.hpp"
+#include "frontends/common/console_host.hpp"
 #include "frontends/common/pace.hpp"
-#include "frontends/window/presenter.hpp"
 #include "frontends/common/stop_signals.hpp"
+#include "frontends/window/presenter.hpp"
 #include "platform/host.hpp"
 
 namespace lattice {
 
-class WindowHost final : public Host, public DisplayObserver {
+class WindowHost final : public ConsoleHost, public DisplayObserver {
  public:
   WindowHost(SDL_Window* window, Presenter& presenter, TerminalConsole& console, PaceSettings pace,
              const StopSignals& signals);
@@ -29,19 +29,14 @@ class WindowHost final : public Host, public DisplayObserver {
   // and the window follows the program's page 0.
   void attach(Program& program);
 
-  void printLine(std::string_view text) override { console_.printLine(text); }
-  void clear() override { console_.clear(); }
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override;
 
   void stepCommitted(std::uint64_t commitNumber) override;
   void frameShown(Single frameDelay) override;
   void waitPasses(double passes) override;
 
-  void writeStandardOutput(std::string_view text) override { console_.writeStandardOutput(text); }
-  bool consoleIsInteractive() override { return TerminalConsole::isInteractive(); }
   void pauseBeforeKey() override;
   void awaitKey(TypeAheadBuffer& buffer) override;
-  void programEnded() override { console_.finish(); }
 
   void visualPageChanged() override { pageChanged_ = true; }
 
@@ -59,7 +54,6 @@ class WindowHost final : public Host, public DisplayObserver {
 
   SDL_Window* window_;
   Presenter& presenter_;
-  TerminalConsole& console_;
   Pace pace_;
   PaceSchedule schedule_;
   const StopSignals& signals_;
