@@ -223,6 +223,14 @@ def main():
         check(nowhere.returncode == 2, f"no display: status {nowhere.returncode}")
         check("--headless" in nowhere.stderr and "--terminal" in nowhere.stderr and nowhere.stderr.count("\n") == 1,
               f"no display: message {nowhere.stderr!r}")
+        # Nothing in the environment names a display, and standard output is
+        # no terminal: no window that runs unseen (SDL's offscreen driver), no
+        # terminal picture, one line and status 2.
+        bare = {k: v for k, v in x.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        unseen = subprocess.run([binary], env=bare, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                timeout=20)
+        check(unseen.returncode == 2 and unseen.stderr.count("\n") == 1 and "--terminal" in unseen.stderr,
+              f"no display named: status {unseen.returncode}, message {unseen.stderr!r}")
 
         # Playback shows the frame pages in turn; Esc ends it.
         window = Window(x, binary, "--fast")

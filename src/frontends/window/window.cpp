@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/program.hpp"
@@ -52,6 +53,15 @@ SDL_Point defaultWindowSize() {
   return {height * 4 / 3, height};
 }
 
+// The drivers that show a window to someone. Left to itself, SDL falls back
+// to its offscreen driver where no display answers, and the cartoon would
+// run unseen; and its Wayland driver, tried without a Wayland display,
+// complains on standard error. A user's own SDL_VIDEODRIVER goes first.
+void chooseVideoDrivers() {
+  if (std::getenv("SDL_VIDEODRIVER")) return;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland,kmsdrm" : "x11,kmsdrm");
+}
+
 int fail(const char* what) {
   std::fprintf(stderr, "lattice: cannot %s: %s\n", what, SDL_GetError());
   return 2;
@@ -64,6 +74,7 @@ std::optional<int> runWindow(PaceSettings pace, std::string& noDisplayReason) {
   // Our own handlers end the run; SDL's would only turn a signal into a
   // quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  chooseVideoDrivers();
   SdlVideo video;
   if (!video.ok()) {
     noDisplayReason = SDL_GetError();
