@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "frontends/common/pc_keys.hpp"
+
 namespace lattice {
 
 namespace {
@@ -13,31 +15,6 @@ constexpr KeyEntry kEscKey{27, 0x01};
 constexpr KeyEntry kBackspaceKey{8, 0x0E};
 constexpr KeyEntry kShiftTabKey{0, 0x0F};
 constexpr KeyEntry kNulKey{0, 0x03};  // Ctrl+@: the PC's code for a NUL character
-
-// A PC key's scan codes alone, with Shift and with Ctrl. Shift leaves the
-// grey cursor keys as they are.
-struct PcKey {
-  std::uint8_t plain, shifted, control;
-};
-
-constexpr PcKey kUp{0x48, 0x48, 0x8D};
-constexpr PcKey kDown{0x50, 0x50, 0x91};
-constexpr PcKey kRight{0x4D, 0x4D, 0x74};
-constexpr PcKey kLeft{0x4B, 0x4B, 0x73};
-constexpr PcKey kHome{0x47, 0x47, 0x77};
-constexpr PcKey kEnd{0x4F, 0x4F, 0x75};
-constexpr PcKey kPageUp{0x49, 0x49, 0x84};
-constexpr PcKey kPageDown{0x51, 0x51, 0x76};
-constexpr PcKey kInsert{0x52, 0x52, 0x92};
-constexpr PcKey kDelete{0x53, 0x53, 0x93};
-
-constexpr PcKey functionKey(int number) {
-  if (number == 11) return {0x85, 0x87, 0x89};
-  if (number == 12) return {0x86, 0x88, 0x8A};
-  const auto offset = static_cast<std::uint8_t>(number - 1);
-  return {static_cast<std::uint8_t>(0x3B + offset), static_cast<std::uint8_t>(0x54 + offset),
-          static_cast<std::uint8_t>(0x5E + offset)};
-}
 
 // The terminal's modifier parameter: 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8.
 // Only the plain, Shift and Ctrl forms have a PC scan code of their own; the
@@ -87,16 +64,16 @@ std::optional<Parameters> parseParameters(const char* body, int length) {
 
 std::optional<PcKey> letterKey(std::uint8_t final) {
   switch (final) {
-    case 'A': return kUp;
-    case 'B': return kDown;
-    case 'C': return kRight;
-    case 'D': return kLeft;
-    case 'H': return kHome;
-    case 'F': return kEnd;
-    case 'P': return functionKey(1);
-    case 'Q': return functionKey(2);
-    case 'R': return functionKey(3);
-    case 'S': return functionKey(4);
+    case 'A': return kPcUp;
+    case 'B': return kPcDown;
+    case 'C': return kPcRight;
+    case 'D': return kPcLeft;
+    case 'H': return kPcHome;
+    case 'F': return kPcEnd;
+    case 'P': return pcFunctionKey(1);
+    case 'Q': return pcFunctionKey(2);
+    case 'R': return pcFunctionKey(3);
+    case 'S': return pcFunctionKey(4);
     default: return std::nullopt;
   }
 }
@@ -104,15 +81,15 @@ std::optional<PcKey> letterKey(std::uint8_t final) {
 // ESC [ n ~ : the editing keys and F1 to F12 (vt220 and xterm numbering).
 std::optional<PcKey> tildeKey(int number) {
   switch (number) {
-    case 1: case 7: return kHome;
-    case 2: return kInsert;
-    case 3: return kDelete;
-    case 4: case 8: return kEnd;
-    case 5: return kPageUp;
-    case 6: return kPageDown;
-    case 11: case 12: case 13: case 14: case 15: return functionKey(number - 10);
-    case 17: case 18: case 19: case 20: case 21: return functionKey(number - 11);
-    case 23: case 24: return functionKey(number - 12);
+    case 1: case 7: return kPcHome;
+    case 2: return kPcInsert;
+    case 3: return kPcDelete;
+    case 4: case 8: return kPcEnd;
+    case 5: return kPcPageUp;
+    case 6: return kPcPageDown;
+    case 11: case 12: case 13: case 14: case 15: return pcFunctionKey(number - 10);
+    case 17: case 18: case 19: case 20: case 21: return pcFunctionKey(number - 11);
+    case 23: case 24: return pcFunctionKey(number - 12);
     default: return std::nullopt;
   }
 }
@@ -161,7 +138,7 @@ std::optional<KeyEntry> TerminalKeyDecoder::feed(std::uint8_t byte) {
 
       case State::LinuxFunction:
         state_ = State::Ground;
-        if (byte >= 'A' && byte <= 'E') return withModifier(functionKey(byte - 'A' + 1), 1);
+        if (byte >= 'A' && byte <= 'E') return withModifier(pcFunctionKey(byte - 'A' + 1), 1);
         if (isPrintable(byte)) return std::nullopt;
         continue;
 

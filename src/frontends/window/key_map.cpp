@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "frontends/common/pc_keys.hpp"
+
 namespace lattice {
 
 namespace {
@@ -14,27 +16,6 @@ constexpr std::uint8_t kTabScan = 0x0F;
 constexpr std::uint8_t kEnterScan = 0x1C;
 constexpr std::uint8_t kSpaceScan = 0x39;
 
-struct CursorKey {
-  std::uint8_t plain;
-  std::uint8_t withCtrl;  // 0: the BIOS stores nothing
-};
-
-constexpr CursorKey kHome{0x47, 0x77};
-constexpr CursorKey kUp{0x48, 0x8D};
-constexpr CursorKey kPageUp{0x49, 0x84};
-constexpr CursorKey kLeft{0x4B, 0x73};
-constexpr CursorKey kRight{0x4D, 0x74};
-constexpr CursorKey kEnd{0x4F, 0x75};
-constexpr CursorKey kDown{0x50, 0x91};
-constexpr CursorKey kPageDown{0x51, 0x76};
-constexpr CursorKey kInsert{0x52, 0x92};
-constexpr CursorKey kDelete{0x53, 0x93};
-
-// Scan codes of F1 to F10 are consecutive in each of the four shift states;
-// F11 and F12 came later and sit elsewhere. F11 is taken by full screen.
-constexpr std::uint8_t kF1Plain = 0x3B, kF1Shift = 0x54, kF1Ctrl = 0x5E, kF1Alt = 0x68;
-constexpr std::uint8_t kF12Plain = 0x86, kF12Shift = 0x88, kF12Ctrl = 0x8A, kF12Alt = 0x8C;
-
 constexpr KeyEntry extended(std::uint8_t scan) { return KeyEntry{0, scan}; }
 constexpr KeyEntry character(std::uint8_t code, std::uint8_t scan = 0) { return KeyEntry{code, scan}; }
 
@@ -45,24 +26,16 @@ bool shift(KeyPress press) { return held(press, KMOD_SHIFT); }
 // keys of the US layout.
 bool alt(KeyPress press) { return held(press, KMOD_ALT | KMOD_MODE); }
 
-std::optional<KeyEntry> cursor(CursorKey key, KeyPress press) {
-  if (!ctrl(press)) return extended(key.plain);
-  if (key.withCtrl == 0) return std::nullopt;
-  return extended(key.withCtrl);
-}
+// Shift leaves the cursor keys as they are; Ctrl has codes of its own.
+std::optional<KeyEntry> cursor(PcKey key, KeyPress press) { return extended(ctrl(press) ? key.control : key.plain); }
 
-std::optional<KeyEntry> functionKey(int index, KeyPress press) {
-  // index 0 to 9 for F1 to F10, 11 for F12
-  const bool isF12 = index == 11;
-  std::uint8_t first = isF12 ? kF12Plain : kF1Plain;
-  if (alt(press)) {
-    first = isF12 ? kF12Alt : kF1Alt;
-  } else if (ctrl(press)) {
-    first = isF12 ? kF12Ctrl : kF1Ctrl;
-  } else if (shift(press)) {
-    first = isF12 ? kF12Shift : kF1Shift;
-  }
-  return extended(static_cast<std::uint8_t>(first + (isF12 ? 0 : index)));
+// F1 to F12 (F11 is taken by full screen); Alt wins over Ctrl over Shift.
+std::optional<KeyEntry> functionKey(int number, KeyPress press) {
+  const PcKey key = pcFunctionKey(number);
+  if (alt(press)) return extended(key.alt);
+  if (ctrl(press)) return extended(key.control);
+  if (shift(press)) return extended(key.shifted);
+  return extended(key.plain);
 }
 
 // The US layout's Shift row: each character of kUnshifted becomes the one at
@@ -94,13 +67,13 @@ std::optional<KeyEntry> keypad(SDL_Keycode key, KeyPress press) {
   struct Pad {
     SDL_Keycode key;
     char digit;
-    std::optional<CursorKey> cursorKey;
+    std::optional<PcKey> cursorKey;
   };
   static constexpr std::array<Pad, 11> kPads = {{
-      {SDLK_KP_7, '7', kHome}, {SDLK_KP_8, '8', kUp},   {SDLK_KP_9, '9', kPageUp},
-      {SDLK_KP_4, '4', kLeft}, {SDLK_KP_5, '5', {}},    {SDLK_KP_6, '6', kRight},
-      {SDLK_KP_1, '1', kEnd},  {SDLK_KP_2, '2', kDown}, {SDLK_KP_3, '3', kPageDown},
-      {SDLK_KP_0, '0', kInsert}, {SDLK_KP_PERIOD, '.', kDelete},
+      {SDLK_KP_7, '7', kPcHome}, {SDLK_KP_8, '8', kPcUp},   {SDLK_KP_9, '9', kPcPageUp},
+      {SDLK_KP_4, '4', kPcLeft}, {SDLK_KP_5, '5', {}},    {SDLK_KP_6, '6', kPcRight},
+      {SDLK_KP_1, '1', kPcEnd},  {SDLK_KP_2, '2', kPcDown}, {SDLK_KP_3, '3', kPcPageDown},
+      {SDLK_KP_0, '0', kPcInsert}, {SDLK_KP_PERIOD, '.', kPcDelete},
   }};
   const bool cursorMode = held(press, KMOD_NUM) == shift(press);
   for (const Pad& pad : kPads) {
@@ -127,8 +100,8 @@ std::optional<KeyEntry> mapKeyPress(KeyPress press) {
   const SDL_Keycode key = press.key;
 
   if (key == SDLK_CANCEL || (key == SDLK_PAUSE && ctrl(press))) return kCtrlBreakEntry;
-  if (key >= SDLK_F1 && key <= SDLK_F10) return functionKey(key - SDLK_F1, press);
-  if (key == SDLK_F12) return functionKey(11, press);
+  if (key >= SDLK_F1 && key <= SDLK_F10) return functionKey(static_cast<int>(key - SDLK_F1) + 1, press);
+  if (key == SDLK_F12) return functionKey(12, press);
   // Alt with anything but a function key gives nothing here: the program
   // has no use for the Alt codes, and none of them may pass for a key it
   // tests.
@@ -146,16 +119,16 @@ std::optional<KeyEntry> mapKeyPress(KeyPress press) {
     case SDLK_TAB:
       if (ctrl(press)) return std::nullopt;
       return shift(press) ? extended(kTabScan) : character(9, kTabScan);
-    case SDLK_LEFT: return cursor(kLeft, press);
-    case SDLK_RIGHT: return cursor(kRight, press);
-    case SDLK_UP: return cursor(kUp, press);
-    case SDLK_DOWN: return cursor(kDown, press);
-    case SDLK_HOME: return cursor(kHome, press);
-    case SDLK_END: return cursor(kEnd, press);
-    case SDLK_PAGEUP: return cursor(kPageUp, press);
-    case SDLK_PAGEDOWN: return cursor(kPageDown, press);
-    case SDLK_INSERT: return cursor(kInsert, press);
-    case SDLK_DELETE: return cursor(kDelete, press);
+    case SDLK_LEFT: return cursor(kPcLeft, press);
+    case SDLK_RIGHT: return cursor(kPcRight, press);
+    case SDLK_UP: return cursor(kPcUp, press);
+    case SDLK_DOWN: return cursor(kPcDown, press);
+    case SDLK_HOME: return cursor(kPcHome, press);
+    case SDLK_END: return cursor(kPcEnd, press);
+    case SDLK_PAGEUP: return cursor(kPcPageUp, press);
+    case SDLK_PAGEDOWN: return cursor(kPcPageDown, press);
+    case SDLK_INSERT: return cursor(kPcInsert, press);
+    case SDLK_DELETE: return cursor(kPcDelete, press);
     case SDLK_KP_DIVIDE: return ctrl(press) ? std::nullopt : std::optional(character('/'));
     case SDLK_KP_MULTIPLY: return ctrl(press) ? std::nullopt : std::optional(character('*'));
     case SDLK_KP_MINUS: return ctrl(press) ? std::nullopt : std::optional(character('-'));
