@@ -75,6 +75,9 @@ SharpScaler::SharpScaler(const PicturePlacement& placement)
     }
     outputRowSource_.push_back(static_cast<int>(distinctRows_.size()) - 1);
   }
+  outputRowsOf_.resize(distinctRows_.size());
+  for (std::size_t y = 0; y < outputRowSource_.size(); ++y)
+    outputRowsOf_[static_cast<std::size_t>(outputRowSource_[y])].push_back(static_cast<int>(y));
   // One mix table per distinct weight, filled when the palette is known.
   std::vector<int> distinctWeights;
   for (std::size_t i = 0; i < distinctRows_.size(); ++i) {
@@ -108,31 +111,38 @@ void SharpScaler::scale(const Page& page, const std::array<Rgb, 16>& palette, st
       for (std::size_t a = 0; a < 16; ++a)
         for (std::size_t b = 0; b < 16; ++b) mixes_[m][a << 4 | b] = blend(argb(palette[a]), argb(palette[b]), mixWeights_[m]);
   }
-  const auto update = [&](int index, int begin, int end) {
+  // Scales one span of a distinct row and, unless the whole picture is
+  // written below anyway, puts it on every output row drawn from it.
+  const auto update = [&](int index, int begin, int end, bool copyOut) {
     const OutputRow& row = distinctRows_[static_cast<std::size_t>(index)];
+    std::uint32_t* pixels = rowPixels_.data() + static_cast<std::size_t>(index) * width;
     expandRows(page.data() + row.first * kScreenWidth, page.data() + row.second * kScreenWidth,
-               mixes_[static_cast<std::size_t>(row.mix)], begin, end,
-               rowPixels_.data() + static_cast<std::size_t>(index) * width);
+               mixes_[static_cast<std::size_t>(row.mix)], begin, end, pixels);
+    if (!copyOut) return;
+    for (const int y : outputRowsOf_[static_cast<std::size_t>(index)])
+      std::memcpy(out + static_cast<std::ptrdiff_t>(y) * pitch + begin, pixels + begin,
+                  static_cast<std::size_t>(end - begin) * sizeof(std::uint32_t));
   };
   if (fresh) {
-    for (std::size_t i = 0; i < distinctRows_.size(); ++i) update(static_cast<int>(i), 0, static_cast<int>(width));
+    for (std::size_t i = 0; i < distinctRows_.size(); ++i)
+      update(static_cast<int>(i), 0, static_cast<int>(width), false);
+    for (std::size_t y = 0; y < rows_.size(); ++y) {
+      const std::uint32_t* source = rowPixels_.data() + static_cast<std::size_t>(outputRowSource_[y]) * width;
+      std::memcpy(out + static_cast<std::ptrdiff_t>(y) * pitch, source, width * sizeof(std::uint32_t));
+    }
   } else {
+    // `out` still holds the last picture: only what changed is written.
     for (int r = 0; r < kScreenHeight; ++r) {
       const std::size_t offset = static_cast<std::size_t>(r) * kScreenWidth;
       for (int c = 0; c < kScreenWidth; ++c) {
         if (page[offset + static_cast<std::size_t>(c)] == previous_[offset + static_cast<std::size_t>(c)]) continue;
         const auto [begin, end] = columnSpans_[static_cast<std::size_t>(c)];
-        for (const int index : rowsUsing_[static_cast<std::size_t>(r)]) update(index, begin, end);
+        for (const int index : rowsUsing_[static_cast<std::size_t>(r)]) update(index, begin, end, true);
       }
     }
   }
   previous_ = page;
   primed_ = true;
-
-  for (std::size_t y = 0; y < rows_.size(); ++y) {
-    const std::uint32_t* source = rowPixels_.data() + static_cast<std::size_t>(outputRowSource_[y]) * width;
-    std::memcpy(out + static_cast<std::ptrdiff_t>(y) * pitch, source, width * sizeof(std::uint32_t));
-  }
 }
 
 }  // namespace lattice

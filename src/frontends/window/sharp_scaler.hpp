@@ -36,8 +36,10 @@ class SharpScaler {
 
   // Writes width() x height() pixels, 0xAARRGGBB, rows `pitch` pixels apart.
   // Only the pixels of `page` that changed since the last call (with the
-  // same palette) are scaled again: from one frame page to the next, about
-  // a tenth of the pixels change.
+  // same palette) are scaled again and written: `out` must still hold the
+  // picture of that call (a streaming texture's buffer does; a new texture
+  // needs a new scaler). From one frame page to the next, about a tenth of
+  // the pixels change.
   void scale(const Page& page, const std::array<Rgb, 16>& palette, std::uint32_t* out, int pitch);
 
  private:
@@ -62,6 +64,7 @@ class SharpScaler {
   // kept at output width from one call to the next.
   std::vector<OutputRow> distinctRows_;
   std::vector<int> outputRowSource_;  // index into distinctRows_, by output row
+  std::vector<std::vector<int>> outputRowsOf_;  // output rows, by distinct row
   std::vector<std::vector<int>> rowsUsing_;  // distinct rows, by picture row
   std::vector<int> mixWeights_;
   std::vector<MixTable> mixes_;
