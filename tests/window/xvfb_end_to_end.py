@@ -236,17 +236,18 @@ def main():
         window = Window(x, binary, "--fast")
         check(window.wait_for_playback(), "playback did not start")
         check(window.frame_delay() == 23, f"title {window.title()!r}")
-        # A screenshot takes about as long as a playback cycle of six frames
-        # (152 ms), so back-to-back ones can keep showing the same page: each
-        # pause between them is one to five frames long, and uneven.
+        # A screenshot holds the X server for a while (and so the program's
+        # next present), so the pages caught depend on timing: each pause
+        # spans a dozen frames or more, uneven, never a whole number of
+        # cycles, which makes the page after it close to a throw of a die.
         shown = []
-        for pause in (0.0, 0.08, 0.055, 0.105, 0.04, 0.13, 0.065, 0.09):
+        for pause in (0.0, 0.31, 0.47, 0.36, 0.52, 0.29, 0.43, 0.38, 0.55, 0.33):
             time.sleep(pause)
             shown.append(matching_page(window.screenshot(), pages))
         print("frame pages on screen:", shown, flush=True)
         check(all(s is not None for s in shown), f"screenshots that show no frame page: {shown}")
         changes = sum(1 for a, b in zip(shown, shown[1:]) if a != b)
-        check(changes >= 3 and len(set(shown)) >= 3, f"the screenshots do not show the pages changing: {shown}")
+        check(changes >= 4 and len(set(shown)) >= 3, f"the screenshots do not show the pages changing: {shown}")
         check(end_with_key(window, "Escape") == 0, "Esc did not end playback with status 0")
         check(window.window_gone(), "window still there after Esc")
         window.end()
