@@ -9,8 +9,8 @@
 
 #include "frontends/common/atomic_file.hpp"
 #include "frontends/common/pace.hpp"
-#include "frontends/export/gif_animation.hpp"
 #include "frontends/common/stop_signals.hpp"
+#include "frontends/export/gif_animation.hpp"
 #include "frontends/export/png_page.hpp"
 #include "frontends/export/progress_line.hpp"
 #include "frontends/export/scene_capture.hpp"
