@@ -45,14 +45,6 @@ std::string readAll(int fd) {
 
 }  // namespace
 
-int waitForExit(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 CommandResult runLatticeWithFileLimit(const std::vector<std::string>& arguments, long bytes) {
   int pipeFds[2];
   CommandResult result;

@@ -3,8 +3,6 @@
 // file-size limit (a disk that fills up), standard error on a terminal, or
 // a run that the test interrupts.
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
 
@@ -22,7 +20,5 @@ CommandResult runLatticeOnTerminal(const std::vector<std::string>& arguments);
 // Starts lattice with its standard streams on /dev/null.
 pid_t startLattice(const std::vector<std::string>& arguments);
 
-// Waits for the process: its exit status, or 128 + the signal that ended it.
-int waitForExit(pid_t pid);
 
 }  // namespace lattice::testing

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,14 @@ std::string readFile(const std::string& path) {
   return content.str();
 }
 
+int waitForExit(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 CommandResult runLattice(const std::vector<std::string>& arguments) {
   ScratchDirectory scratch;
   const std::string out = scratch.path("stdout"), err = scratch.path("stderr");
@@ -63,9 +72,7 @@ CommandResult runLattice(const std::vector<std::string>& arguments) {
   pid_t pid = 0;
   CommandResult result;
   if (posix_spawn(&pid, LATTICE_BINARY, &actions, nullptr, pointers.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.status = waitForExit(pid);
   }
   posix_spawn_file_actions_destroy(&actions);
   result.standardOutput = readFile(out);

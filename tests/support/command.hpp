@@ -1,6 +1,8 @@
 #pragma once
 // Runs the lattice executable as a user would, capturing what it prints.
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,9 @@ struct CommandResult {
   std::string standardOutput;
   std::string standardError;
 };
+
+// Waits for the process: its exit status, or 128 + the signal that ended it.
+int waitForExit(pid_t pid);
 
 // Runs the lattice binary with `arguments`, standard input from /dev/null.
 CommandResult runLattice(const std::vector<std::string>& arguments);
