@@ -1,15 +1,20 @@
-// The cost of the scene and of its parts, and the bare cost of the page
-// copies the scene makes, measured in the same run so that their ratio holds
-// on any machine.
+// The cost of the scene and of its parts, of a plain rendition of the same
+// scene, and the bare cost of the page copies the scene makes, measured in
+// the same run so that their ratios hold on any machine. The run ends with
+// the ratio of the scene's time to the plain rendition's.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/program.hpp"
+#include "plain_rendition.hpp"
 #include "scene/scene.hpp"
 
 namespace lattice {
@@ -23,6 +28,7 @@ class DrawingOnlyHost final : public Host {
   void printLine(std::string_view) override {}
   void clear() override {}
   void collectKeys(TypeAheadBuffer&, std::uint64_t) override {}
+  bool watchesEveryStep() const override { return false; }
   bool playbackStarting() override { return false; }
   void writeStandardOutput(std::string_view) override {}
 };
@@ -44,6 +50,25 @@ void BM_FullScene(benchmark::State& state) {
   drawOnce([](Program& p) { DrawLattice(p); }, state);
 }
 BENCHMARK(BM_FullScene)->Unit(benchmark::kMillisecond);
+
+void BM_PlainRendition(benchmark::State& state) {
+  auto pages = std::make_unique<bench::PlainPages>();
+  for (auto _ : state) {
+    *pages = {};
+    bench::drawPlainRendition(*pages);
+    benchmark::DoNotOptimize(pages->data());
+  }
+  // A yardstick only if it does the same work: the same eight pages.
+  DrawingOnlyHost host;
+  Program program(host, [](Program& p) { DrawLattice(p); });
+  program.run();
+  for (int page = 0; page < kPageCount; ++page) {
+    if (program.display().page(page) != (*pages)[static_cast<std::size_t>(page)]) {
+      state.SkipWithError(("the plain rendition draws another page " + std::to_string(page)).c_str());
+    }
+  }
+}
+BENCHMARK(BM_PlainRendition)->Unit(benchmark::kMillisecond);
 
 void BM_BareSceneCopies(benchmark::State& state) {
   std::vector<std::array<std::uint8_t, 64000>> pages(8);
@@ -96,7 +121,39 @@ void BM_CopyPage(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyPage);
 
+// The console report, and at its end the scene's time as a share of the
+// plain rendition's (from the medians where the runs were repeated).
+class RatioReporter final : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Iteration || median) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto scene = times_.find("BM_FullScene");
+    const auto plain = times_.find("BM_PlainRendition");
+    if (scene != times_.end() && plain != times_.end()) {
+      std::printf("complete scene : plain rendition = %.2f\n", scene->second / plain->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
 }  // namespace
 }  // namespace lattice
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  lattice::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

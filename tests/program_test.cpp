@@ -1,14 +1,16 @@
 // Start-up, the page schedule of the step commits, and playback with its two
 // polls a frame, driven by small scenes that mark what they draw.
 
+#include "app/program.hpp"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <regex>
 #include <set>
 
-#include "app/program.hpp"
 #include "support/recording_host.hpp"
 
 namespace lattice {
@@ -98,8 +100,15 @@ TEST(StartUp, PrintsAndClearsTheTextThenHandsTheSceneItsState) {
     bool black = true;
     for (int page = 0; page < kPageCount; ++page)
       for (std::uint8_t a : d.page(page)) black = black && a == 0;
-    seen = {program.frameDelay.value(), program.pageCounter.value(), program.piValue.bits(),
-            program.lastKey.empty(), d.activePage(), d.visualPage(), d.foregroundColour(), d.windowInForce(), black};
+    seen = {program.frameDelay.value(),
+            program.pageCounter.value(),
+            program.piValue.bits(),
+            program.lastKey.empty(),
+            d.activePage(),
+            d.visualPage(),
+            d.foregroundColour(),
+            d.windowInForce(),
+            black};
     program.EndProgram();
   };
   ScheduleHost host;
@@ -157,6 +166,40 @@ TEST(CommitStep, OtherKeysAreDiscarded) {
 std::string firstPoll(int frame) { return std::to_string(8 + 2 * frame - 1); }
 std::string secondPoll(int frame) { return std::to_string(8 + 2 * frame); }
 
+// A host that looks at nothing until playback begins is spared the copies
+// onto the visual page, and must still find there what one that watches
+// every step finds.
+class PlaybackOnlyHost final : public RecordingHost {
+ public:
+  PlaybackOnlyHost(const std::string& keys, bool watches) : RecordingHost(keys), watches_(watches) {}
+  bool watchesEveryStep() const override { return watches_; }
+  bool playbackStarting() override {
+    visualPageAtPlayback = program->display().page(0);
+    return false;
+  }
+  Program* program = nullptr;
+  Page visualPageAtPlayback{};
+
+ private:
+  bool watches_;
+};
+
+TEST(CommitStep, AHostThatWatchesNoStepFindsTheSameVisualPageWhenPlaybackBegins) {
+  stepsToDraw = 20;
+  for (const char* keys : {"", "2:enter", "13:enter"}) {
+    std::array<Page, 2> seen;
+    for (const bool watches : {false, true}) {
+      PlaybackOnlyHost host(keys, watches);
+      Program program(host, &markEachStep);
+      host.program = &program;
+      program.run();
+      seen[watches] = host.visualPageAtPlayback;
+    }
+    EXPECT_EQ(seen[0], seen[1]) << keys;
+    EXPECT_NE(seen[1], Page{}) << keys;
+  }
+}
+
 TEST(PlayBack, CyclesTheFramePagesFromPageOne) {
   ProgramRun run = runWith(markEachFramePage, secondPoll(14) + ":enter");
   EXPECT_EQ(run.status, 0);
@@ -209,10 +252,12 @@ TEST(PaceFrame, ArrowsAtFirstPollsChangeTheDelay) {
           9),
        {12, 6, 3, 2, 1, 2, 4, 8, 8}},
       {"left twice", at({{1, "left"}, {2, "left"}}, 3), {46, 92, 92}},
-      {"right at 1 changes nothing", at({{1, "right"}, {2, "right"}, {3, "right"}, {4, "right"}, {5, "right"}, {6, "right"}}, 6),
+      {"right at 1 changes nothing",
+       at({{1, "right"}, {2, "right"}, {3, "right"}, {4, "right"}, {5, "right"}, {6, "right"}}, 6),
        {12, 6, 3, 2, 1, 1}},
       {"Shift+K and Shift+M are no arrows", at({{1, "K"}, {2, "M"}}, 2), {23, 23}},
-      {"arrows at second polls are lost", secondPoll(1) + ":left," + secondPoll(2) + ":right," + secondPoll(3) + ":enter",
+      {"arrows at second polls are lost",
+       secondPoll(1) + ":left," + secondPoll(2) + ":right," + secondPoll(3) + ":enter",
        {23, 23, 23}},
   };
   for (const Case& c : cases) {

@@ -59,7 +59,11 @@ int Program::pageNumber() const { return Extended(pageCounter).roundToInt16(); }
 void Program::CommitStep() {
   const int page = pageNumber();
   display_.SelectScreen(7, page, 0);
-  display_.CopyPage(pageNumber(), 0);
+  if (host_.watchesEveryStep()) {
+    display_.CopyPage(pageNumber(), 0);
+  } else {
+    uncopiedPage_ = pageNumber();
+  }
   ++commits_;
   host_.stepCommitted(commits_);
   pageCounter = pageCounter + 1;
@@ -70,6 +74,10 @@ void Program::CommitStep() {
 }
 
 void Program::PlayBack() {
+  // Nothing is drawn after the last commit, so its page still holds what
+  // that commit would have copied.
+  if (uncopiedPage_ != 0) display_.CopyPage(uncopiedPage_, 0);
+  uncopiedPage_ = 0;
   if (!host_.playbackStarting()) EndProgram();
   pageCounter = 1;
   for (;;) {

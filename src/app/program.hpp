@@ -57,6 +57,8 @@ class Program {
   DisplaySurface display_;
   Keyboard keyboard_;
   std::uint64_t commits_ = 0;
+  // The page whose copy onto the visual page a commit left out, 0 for none.
+  int uncopiedPage_ = 0;
 };
 
 // The number of passes that the playback wait's count-down, t <- t - 1 until

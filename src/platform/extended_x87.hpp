@@ -8,8 +8,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
+#include "platform/extended_soft.hpp"
 #include "platform/run_time_error.hpp"
 
 static_assert(std::numeric_limits<long double>::digits == 64 &&
@@ -42,9 +44,14 @@ class X87Extended {
     if (a.v_ < 0.0L) [[unlikely]] raiseRunTimeError(RunTimeFault::IllegalFunctionCall);
     return X87Extended(std::sqrt(a.v_));
   }
-  friend X87Extended sin(X87Extended a) { return X87Extended(std::sin(trigArgument(a.v_))); }
-  friend X87Extended cos(X87Extended a) { return X87Extended(std::cos(trigArgument(a.v_))); }
-  friend X87Extended atan(X87Extended a) { return X87Extended(std::atan(a.v_)); }
+  // Sine, cosine and arctangent are the software path's, correctly rounded
+  // (with the same argument checks): the C library's long double ones are a
+  // unit of the last bit off on a few percent of the program's angles and
+  // take twice as long, and with these both paths agree on every
+  // intermediate value, not only on the stored ones.
+  friend X87Extended sin(X87Extended a) { return fromSoft(sin(a.toSoft())); }
+  friend X87Extended cos(X87Extended a) { return fromSoft(cos(a.toSoft())); }
+  friend X87Extended atan(X87Extended a) { return fromSoft(atan(a.toSoft())); }
 
   friend bool operator==(X87Extended a, X87Extended b) { return a.v_ == b.v_; }
   friend bool operator<(X87Extended a, X87Extended b) { return a.v_ < b.v_; }
@@ -70,14 +77,27 @@ class X87Extended {
  private:
   constexpr explicit X87Extended(long double value) : v_(value) {}
 
+  // The memory image of an x87 value on a little-endian x86: the 64-bit
+  // significand, then the sign and the biased exponent.
+  SoftExtended toSoft() const {
+    SoftExtended::Encoding encoding{};
+    std::memcpy(&encoding.significand, &v_, sizeof encoding.significand);
+    std::memcpy(&encoding.signAndExponent, reinterpret_cast<const unsigned char*>(&v_) + 8,
+                sizeof encoding.signAndExponent);
+    return SoftExtended::fromEncoding(encoding);
+  }
+  static X87Extended fromSoft(SoftExtended value) {
+    const SoftExtended::Encoding encoding = value.encoding();
+    long double result = 0.0L;
+    std::memcpy(&result, &encoding.significand, sizeof encoding.significand);
+    std::memcpy(reinterpret_cast<unsigned char*>(&result) + 8, &encoding.signAndExponent,
+                sizeof encoding.signAndExponent);
+    return X87Extended(result);
+  }
+
   static X87Extended checked(long double result) {
     if (!std::isfinite(result)) [[unlikely]] raiseRunTimeError(RunTimeFault::Overflow);
     return X87Extended(result);
-  }
-  static long double trigArgument(long double x) {
-    // Beyond 2^31 the argument reduction of the x87 method gives up.
-    if (!(std::fabs(x) <= 2147483648.0L)) [[unlikely]] raiseRunTimeError(RunTimeFault::IllegalFunctionCall);
-    return x;
   }
   long double roundToWhole(long double low, long double high) const {
     const long double whole = std::rint(v_);  // to nearest even, the mode never changes

@@ -20,6 +20,13 @@ class Host : public TextScreen, public KeyFeed {
   // The program is about to run: the display exists and holds the text mode.
   virtual void programStarting(const DisplaySurface& /*display*/) {}
 
+  // Whether anything looks at the visual page between one step commit and
+  // the next (a frontend that shows it, an observer that samples it). When
+  // nothing does, a commit leaves out its copy onto the visual page, which
+  // the next commit's copy would replace unseen; the last one is made when
+  // playback begins.
+  virtual bool watchesEveryStep() const { return true; }
+
   // Pacing. A step commit has just copied its page onto the visual page.
   virtual void stepCommitted(std::uint64_t /*commitNumber*/) {}
   // Playback begins; returning false ends the program there (a page dump).

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "scene/scene.hpp"
 
 namespace lattice {
@@ -12,20 +14,69 @@ constexpr int kRingStepScale = 2;
 constexpr int kCirclePoints = kArcsPerRing * kArcHalfCount * 10;
 
 // The circle at the node radius, drawn once per step on seven consecutive
-// steps, so that it stands on every one of the six frame pages.
+// steps, so that it stands on every one of the six frame pages. Every copy
+// plots the same points: they are worked out once, which changes no bit.
 void drawCircles(Program& program, Single cx, Single cy, Single radius) {
   const Single piValue = program.piValue;
   // Whatever the angle, the same Extended gives the same result: take the
   // step once.
   const Extended angleStep = 2 * Extended(piValue) / kCirclePoints;
+  std::array<std::array<Single, 2>, kCirclePoints> circle;
+  auto next = circle.begin();
+  Single alpha = 0;
+  for (Single point = 1; notBeyond(point, kCirclePoints); point = point + 1) {
+    *next++ = {cos(alpha) * radius + cx, sin(alpha) * radius + cy};
+    alpha = alpha + angleStep;  // accumulated in the Single, never a product
+  }
   for (Single copy = 1; notBeyond(copy, kCircleCopies); copy = copy + 1) {
-    Single alpha = 0;
-    for (Single point = 1; notBeyond(point, kCirclePoints); point = point + 1) {
-      program.display().PlotPoint(cos(alpha) * radius + cx, sin(alpha) * radius + cy, kRingColour);
-      alpha = alpha + angleStep;  // accumulated in the Single, never a product
-    }
+    for (const auto& [x, y] : circle) program.display().PlotPoint(x, y, kRingColour);
     program.CommitStep();
   }
+}
+
+// The directions of one arc's dots, around its centre angle: they depend on
+// nothing else, so a ring step that repeats the angle repeats them exactly.
+struct ArcDirections {
+  std::array<Extended, kArcHalfCount + 1> cosAhead, sinAhead, cosBehind, sinBehind;
+};
+
+ArcDirections arcDirections(Single piValue, Single centreAngle) {
+  ArcDirections arc;
+  std::size_t index = 0;
+  Single delta = 0;
+  for (Single pair = 1; notBeyond(pair, kArcHalfCount + 1); pair = pair + 1) {
+    const Extended ahead = Extended(centreAngle) + delta;
+    const Extended behind = Extended(centreAngle) - delta;
+    arc.cosAhead[index] = cos(ahead);
+    arc.sinAhead[index] = sin(ahead);
+    arc.cosBehind[index] = cos(behind);
+    arc.sinBehind[index] = sin(behind);
+    ++index;
+    delta = delta + Extended(piValue) / 4;
+  }
+  return arc;
+}
+
+void plotArc(Program& program, Single cx, Single cy, Single ringRadius, const ArcDirections& arc) {
+  for (std::size_t index = 0; index < arc.cosAhead.size(); ++index) {
+    program.display().PlotPoint(arc.cosAhead[index] * ringRadius + cx, arc.sinAhead[index] * ringRadius + cy,
+                                kRingColour);
+    program.display().PlotPoint(arc.cosBehind[index] * ringRadius + cx, arc.sinBehind[index] * ringRadius + cy,
+                                kRingColour);
+  }
+}
+
+// A ring's arcs sit at the start angle and half a turn on; the start angle
+// changes only once, when the rings turn from shrinking to growing.
+std::array<ArcDirections, kArcsPerRing> ringDirections(Single piValue, Single startAngle) {
+  std::array<ArcDirections, kArcsPerRing> ring;
+  auto next = ring.begin();
+  Single b = startAngle;
+  for (Single arc = 1; notBeyond(arc, kArcsPerRing); arc = arc + 1) {
+    *next++ = arcDirections(piValue, b);
+    b = Extended(b) + piValue;
+  }
+  return ring;
 }
 
 // The step angle that sets how far the next ring moves: small next to the
@@ -37,15 +88,7 @@ Single ringStepAngle(Single piValue, Single r, Single radius) {
 }  // namespace
 
 void PlotArcPair(Program& program, Single cx, Single cy, Single ringRadius, Single centreAngle) {
-  const Single piValue = program.piValue;
-  Single delta = 0;
-  for (Single pair = 1; notBeyond(pair, kArcHalfCount + 1); pair = pair + 1) {
-    const Extended ahead = Extended(centreAngle) + delta;
-    const Extended behind = Extended(centreAngle) - delta;
-    program.display().PlotPoint(cos(ahead) * ringRadius + cx, sin(ahead) * ringRadius + cy, kRingColour);
-    program.display().PlotPoint(cos(behind) * ringRadius + cx, sin(behind) * ringRadius + cy, kRingColour);
-    delta = delta + Extended(piValue) / 4;
-  }
+  plotArc(program, cx, cy, ringRadius, arcDirections(program.piValue, centreAngle));
 }
 
 void DrawNodeRings(Program& program, Single cx, Single cy, Single radius) {
@@ -58,12 +101,9 @@ void DrawNodeRings(Program& program, Single cx, Single cy, Single radius) {
   Single r = Extended(radius) + Single(-0.1f);
   Single startAngle = Extended(piValue) / 20;
   bool shrinking = true;
+  std::array<ArcDirections, kArcsPerRing> ring = ringDirections(piValue, startAngle);
   for (;;) {
-    Single b = startAngle;
-    for (Single arc = 1; notBeyond(arc, kArcsPerRing); arc = arc + 1) {
-      PlotArcPair(program, cx, cy, r, b);
-      b = Extended(b) + piValue;
-    }
+    for (const ArcDirections& arc : ring) plotArc(program, cx, cy, r, arc);
     program.CommitStep();
 
     if (shrinking) {
@@ -75,6 +115,7 @@ void DrawNodeRings(Program& program, Single cx, Single cy, Single radius) {
         // smallest radius is never drawn.
         shrinking = false;
         startAngle = Extended(piValue) / 8 + startAngle;
+        ring = ringDirections(piValue, startAngle);
       } else {
         continue;
       }

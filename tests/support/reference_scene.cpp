@@ -18,14 +18,14 @@ float piValue() {
   return pi;
 }
 
-struct Trace {
+struct Trace final : ReferenceCanvas {
   std::vector<Plot> plots;
   std::uint64_t step = 1;
-  void plot(float x, float y, int colour) { plots.push_back({step, x, y, colour}); }
-  void commit() { ++step; }
+  void plot(float x, float y, int colour) override { plots.push_back({step, x, y, colour}); }
+  void commit() override { ++step; }
 };
 
-void edge(Trace& trace, float x1, float y1, float x2, float y2) {
+void edge(ReferenceCanvas& trace, float x1, float y1, float x2, float y2) {
   const float pi = piValue();
   const float sigma0 = store(-(LD(pi) / 16));
   float sigma = sigma0;
@@ -67,7 +67,7 @@ void edge(Trace& trace, float x1, float y1, float x2, float y2) {
   }
 }
 
-void nodeRings(Trace& trace, float cx, float cy, float radius) {
+void nodeRings(ReferenceCanvas& trace, float cx, float cy, float radius) {
   if (!(radius > 0)) return;
   const float pi = piValue();
   for (int copy = 0; copy < 7; ++copy) {
@@ -125,8 +125,7 @@ std::vector<Plot> referenceNodeRings(float cx, float cy, float radius) {
   return trace.plots;
 }
 
-std::vector<Plot> referenceLattice() {
-  Trace trace;
+void drawReferenceLattice(ReferenceCanvas& trace) {
   const float pi = piValue();
   const float c = 150;
   const float x0 = store(0 - LD(c) / 2);
@@ -149,6 +148,11 @@ std::vector<Plot> referenceLattice() {
     if (sign > 0) x = x0;
     y = store(LD(y) + p);
   }
+}
+
+std::vector<Plot> referenceLattice() {
+  Trace trace;
+  drawReferenceLattice(trace);
   return trace.plots;
 }
 

@@ -9,6 +9,17 @@
 
 namespace lattice::testing {
 
+// Where the rendition draws: every plotted point in world coordinates, and
+// the end of every drawing step.
+class ReferenceCanvas {
+ public:
+  virtual ~ReferenceCanvas() = default;
+  virtual void plot(float x, float y, int colour) = 0;
+  virtual void commit() = 0;
+};
+
+void drawReferenceLattice(ReferenceCanvas& canvas);
+
 std::vector<Plot> referenceEdge(float x1, float y1, float x2, float y2);
 std::vector<Plot> referenceNodeRings(float cx, float cy, float radius);
 std::vector<Plot> referenceLattice();

@@ -25,6 +25,8 @@ class HeadlessHost final : public Host {
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override {
     feed_.collectKeys(buffer, pollNumber);
   }
+  // The pages are read only when the drawing ends.
+  bool watchesEveryStep() const override { return false; }
   bool playbackStarting() override {
     if (!dump_) return true;
     for (int page = 0; page < kPageCount; ++page) {
