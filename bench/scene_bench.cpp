@@ -20,8 +20,6 @@
 namespace lattice {
 namespace {
 
-constexpr int kSceneCommits = 15120;
-
 // Draws the scene headless and ends when playback would begin.
 class DrawingOnlyHost final : public Host {
  public:
@@ -73,7 +71,7 @@ BENCHMARK(BM_PlainRendition)->Unit(benchmark::kMillisecond);
 void BM_BareSceneCopies(benchmark::State& state) {
   std::vector<std::array<std::uint8_t, 64000>> pages(8);
   for (auto _ : state) {
-    for (int i = 0; i < kSceneCommits; ++i) {
+    for (std::uint64_t i = 0; i < kSceneCommits; ++i) {
       std::memcpy(pages[0].data(), pages[static_cast<std::size_t>(1 + i % 6)].data(), 64000);
       benchmark::ClobberMemory();
     }

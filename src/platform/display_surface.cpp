@@ -44,13 +44,9 @@ void DisplaySurface::switchToGraphicsMode() {
   palette_ = kStandardPalette;
   window_ = WorldWindow{};
   currentPixel_ = kViewportCentre;
-  textRow_ = 1;
-  textColumn_ = 1;
 }
 
 void DisplaySurface::ClearScreen() {
-  textRow_ = 1;
-  textColumn_ = 1;
   if (!graphicsMode_) {
     textScreen_.clear();
     return;
@@ -119,19 +115,9 @@ void DisplaySurface::CopyPage(int source, int destination) {
 }
 
 void DisplaySurface::PrintLine(std::string_view text) {
-  // Glyphs are drawn only on the text screen; in the graphics mode the line
-  // just moves the text cursor (the program never prints there).
+  // Glyphs are drawn only on the text screen; the program never prints in
+  // the graphics mode.
   if (!graphicsMode_) textScreen_.printLine(text);
-  const int columns = graphicsMode_ ? 40 : textColumns_;
-  const int lastRow = graphicsMode_ ? 24 : textRows_;
-  const int length = static_cast<int>(text.size());
-  if (textColumn_ != 1 && length > columns - textColumn_ + 1) {
-    textColumn_ = 1;
-    textRow_ = std::min(textRow_ + 1, lastRow);
-  }
-  const int cells = textColumn_ - 1 + length;
-  textRow_ = std::min(textRow_ + cells / columns + 1, lastRow);
-  textColumn_ = 1;
 }
 
 void DisplaySurface::notifyIfVisual(int page) {

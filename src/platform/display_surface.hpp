@@ -77,8 +77,6 @@ class DisplaySurface {
   const std::array<Rgb, 16>& palette() const { return palette_; }
   const Page& page(int number) const { return pages_[static_cast<std::size_t>(number)]; }
   PixelPoint currentPixel() const { return currentPixel_; }
-  int textRow() const { return textRow_; }
-  int textColumn() const { return textColumn_; }
   double scaleX() const { return window_.scaleX; }
   double scaleY() const { return window_.scaleY; }
   bool windowInForce() const { return window_.inForce; }
@@ -104,10 +102,6 @@ class DisplaySurface {
   std::array<Rgb, 16> palette_ = kStandardPalette;
   WorldWindow window_;
   PixelPoint currentPixel_;
-  int textRow_ = 1;
-  int textColumn_ = 1;
-  int textColumns_ = 80;
-  int textRows_ = 25;
 };
 
 }  // namespace lattice

@@ -72,8 +72,6 @@ class X87Extended {
   std::int32_t roundToInt32() const { return static_cast<std::int32_t>(roundToWhole(-2147483648.0L, 2147483647.0L)); }
   std::int16_t roundToInt16() const { return static_cast<std::int16_t>(roundToWhole(-32768.0L, 32767.0L)); }
 
-  long double native() const { return v_; }
-
  private:
   constexpr explicit X87Extended(long double value) : v_(value) {}
 

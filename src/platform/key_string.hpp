@@ -24,7 +24,6 @@ class KeyString {
 
   int size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  std::uint8_t operator[](int index) const { return bytes_[static_cast<std::size_t>(index)]; }
   std::string text() const;
 
   friend bool operator==(const KeyString& a, const KeyString& b) {

@@ -2,10 +2,15 @@
 // The lattice scene: edge bands and node rings, drawn point by point, one
 // drawing step after another, each closed with a step commit.
 
+#include <cstdint>
+
 #include "app/program.hpp"
 #include "platform/numeric.hpp"
 
 namespace lattice {
+
+// Drawing steps of the complete scene, one commit each.
+inline constexpr std::uint64_t kSceneCommits = 15120;
 
 // The whole scene: thirty node stars, then playback. Never returns.
 [[noreturn]] void DrawLattice(Program& program);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "scene/scene.hpp"
+
 namespace lattice {
 
 std::string buildUpTitle(std::uint64_t commitsDone) {

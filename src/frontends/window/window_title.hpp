@@ -9,9 +9,6 @@
 
 namespace lattice {
 
-// Drawing steps of the complete scene, one commit each.
-inline constexpr std::uint64_t kSceneCommits = 15120;
-
 // "lattice - drawing 37%": whole percent of the scene's commits, rounded down,
 // so 100% shows only when the scene is complete.
 std::string buildUpTitle(std::uint64_t commitsDone);
