@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frontends/headless/key_script.hpp"
+#include "frontends/common/key_script.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/run_time_error.hpp"
 

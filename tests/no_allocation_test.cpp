@@ -9,7 +9,7 @@
 #include <new>
 
 #include "app/program.hpp"
-#include "frontends/headless/key_script.hpp"
+#include "frontends/common/key_script.hpp"
 #include "platform/program_end.hpp"
 #include "scene/scene.hpp"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frontends/export/export.hpp"
-#include "frontends/headless/key_script.hpp"
+#include "frontends/common/key_script.hpp"
 
 namespace lattice {
 

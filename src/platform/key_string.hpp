@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/pc_keys.hpp"
+
 namespace lattice {
 
 class KeyString {
@@ -39,9 +41,9 @@ class KeyString {
   std::array<std::uint8_t, 2> bytes_{};
 };
 
-inline constexpr std::uint8_t kEnterCode = 13;
-inline constexpr std::uint8_t kEscCode = 27;
-inline constexpr std::uint8_t kLeftArrowScan = 0x4B;   // "K"
-inline constexpr std::uint8_t kRightArrowScan = 0x4D;  // "M"
+inline constexpr std::uint8_t kEnterCode = kPcEnter.character;
+inline constexpr std::uint8_t kEscCode = kPcEsc.character;
+inline constexpr std::uint8_t kLeftArrowScan = kPcLeft.plain;    // "K"
+inline constexpr std::uint8_t kRightArrowScan = kPcRight.plain;  // "M"
 
 }  // namespace lattice

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/key_script.hpp"
+#include "frontends/common/key_script.hpp"
 #include <gtest/gtest.h>
 
 #include "platform/host.hpp"

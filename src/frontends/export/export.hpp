@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/key_script.hpp"
+#include "frontends/common/key_script.hpp"
 
 namespace lattice {
 

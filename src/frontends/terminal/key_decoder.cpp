@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "frontends/common/pc_keys.hpp"
+#include "platform/pc_keys.hpp"
 
 namespace lattice {
 
@@ -10,11 +10,6 @@ namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 
-constexpr KeyEntry kEnterKey{13, 0x1C};
-constexpr KeyEntry kEscKey{27, 0x01};
-constexpr KeyEntry kBackspaceKey{8, 0x0E};
-constexpr KeyEntry kShiftTabKey{0, 0x0F};
-constexpr KeyEntry kNulKey{0, 0x03};  // Ctrl+@: the PC's code for a NUL character
 
 // The terminal's modifier parameter: 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8.
 // Only the plain, Shift and Ctrl forms have a PC scan code of their own; the
@@ -111,7 +106,7 @@ std::optional<KeyEntry> TerminalKeyDecoder::feed(std::uint8_t byte) {
           bodyOverflow_ = false;
           return std::nullopt;
         }
-        if (byte == kEsc) return kEscKey;  // the first ESC stood alone; the second may start a sequence
+        if (byte == kEsc) return kPcEsc;  // the first ESC stood alone; the second may start a sequence
         state_ = State::Ground;
         if (byte >= 0x80) continue;  // keep step with a UTF-8 character
         return std::nullopt;         // Alt with a key: no key of the program's
@@ -162,9 +157,9 @@ std::optional<KeyEntry> TerminalKeyDecoder::ground(std::uint8_t byte) {
     state_ = State::Escape;
     return std::nullopt;
   }
-  if (byte == '\r') return kEnterKey;
-  if (byte == 0x00) return kNulKey;
-  if (byte == 0x7F) return kBackspaceKey;  // what terminals send for the Backspace key
+  if (byte == '\r') return kPcEnter;
+  if (byte == 0x00) return kPcNul;
+  if (byte == 0x7F) return kPcBackspace;  // what terminals send for the Backspace key
   if (byte < 0x80) return KeyEntry{byte, 0};
   const int continuation = byte >= 0xC2 && byte <= 0xDF ? 1 : byte >= 0xE0 && byte <= 0xEF ? 2 : byte >= 0xF0 && byte <= 0xF4 ? 3 : 0;
   if (continuation > 0) {
@@ -180,7 +175,7 @@ std::optional<KeyEntry> TerminalKeyDecoder::finishControlSequence(std::uint8_t f
     bytesToSkip_ = 3;
     return std::nullopt;
   }
-  if (final == 'Z' && bodyLength_ == 0) return kShiftTabKey;
+  if (final == 'Z' && bodyLength_ == 0) return kPcShiftTab;
   const auto parameters = parseParameters(body_, bodyLength_);
   if (!parameters) return std::nullopt;
   if (final == '~') {
@@ -200,7 +195,7 @@ std::optional<KeyEntry> TerminalKeyDecoder::finishSingleShift(std::uint8_t final
   if (final == 'M' || final == 'X' || (final >= 'j' && final <= 'y')) {
     // The keypad in application mode: Enter, '=' and the digits and signs.
     if (parameters->count != 0) return std::nullopt;
-    if (final == 'M') return kEnterKey;
+    if (final == 'M') return kPcEnter;
     return KeyEntry{static_cast<std::uint8_t>(final == 'X' ? '=' : final - 0x40), 0};
   }
   const auto key = letterKey(final);
@@ -210,7 +205,7 @@ std::optional<KeyEntry> TerminalKeyDecoder::finishSingleShift(std::uint8_t final
 std::optional<KeyEntry> TerminalKeyDecoder::flush() {
   const bool loneEsc = state_ == State::Escape;
   state_ = State::Ground;
-  if (loneEsc) return kEscKey;
+  if (loneEsc) return kPcEsc;
   return std::nullopt;
 }
 

@@ -3,18 +3,18 @@
 #include <array>
 #include <string_view>
 
-#include "frontends/common/pc_keys.hpp"
+#include "platform/pc_keys.hpp"
 
 namespace lattice {
 
 namespace {
 
 // PC scan codes of the extended keys, as the BIOS reports them.
-constexpr std::uint8_t kEscScan = 0x01;
-constexpr std::uint8_t kBackspaceScan = 0x0E;
-constexpr std::uint8_t kTabScan = 0x0F;
-constexpr std::uint8_t kEnterScan = 0x1C;
-constexpr std::uint8_t kSpaceScan = 0x39;
+constexpr std::uint8_t kEscScan = kPcEsc.scanCode;
+constexpr std::uint8_t kBackspaceScan = kPcBackspace.scanCode;
+constexpr std::uint8_t kTabScan = kPcTab.scanCode;
+constexpr std::uint8_t kEnterScan = kPcEnter.scanCode;
+constexpr std::uint8_t kSpaceScan = kPcSpace.scanCode;
 
 constexpr KeyEntry extended(std::uint8_t scan) { return KeyEntry{0, scan}; }
 constexpr KeyEntry character(std::uint8_t code, std::uint8_t scan = 0) { return KeyEntry{code, scan}; }

@@ -1,8 +1,10 @@
-#include "frontends/headless/key_script.hpp"
+#include "frontends/common/key_script.hpp"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+
+#include "platform/pc_keys.hpp"
 
 namespace lattice {
 
@@ -13,12 +15,11 @@ struct NamedKey {
   KeyEntry entry;
 };
 
-// Character codes and PC scan codes, as the keyboard delivers them.
 constexpr std::array<NamedKey, 5> kNamedKeys = {{
-    {"enter", {13, 0x1C}},
-    {"esc", {27, 0x01}},
-    {"left", {0, 0x4B}},
-    {"right", {0, 0x4D}},
+    {"enter", kPcEnter},
+    {"esc", kPcEsc},
+    {"left", {0, kPcLeft.plain}},
+    {"right", {0, kPcRight.plain}},
     {"ctrl-break", kCtrlBreakEntry},
 }};
 

@@ -1,13 +1,26 @@
 #pragma once
-// The PC keyboard's scan codes for the keys that have no character, as the
-// BIOS reports them (INT 16h, extended codes), in their plain, Shift, Ctrl
-// and Alt forms. Shift leaves the grey cursor keys as they are. The window
-// and the terminal both turn their keys into these.
+// The PC keyboard's keys as the BIOS delivers them, the one table that the
+// program's key tests, the key script, the window and the terminal all use.
 
 #include <cstdint>
 
+#include "platform/type_ahead_buffer.hpp"
+
 namespace lattice {
 
+// Keys with a character: the character code and the key's scan code.
+inline constexpr KeyEntry kPcEnter{13, 0x1C};
+inline constexpr KeyEntry kPcEsc{27, 0x01};
+inline constexpr KeyEntry kPcBackspace{8, 0x0E};
+inline constexpr KeyEntry kPcTab{9, 0x0F};
+inline constexpr KeyEntry kPcSpace{' ', 0x39};
+// Shift+Tab has no character; Ctrl+@ types a NUL with the scan code 3.
+inline constexpr KeyEntry kPcShiftTab{0, 0x0F};
+inline constexpr KeyEntry kPcNul{0, 0x03};
+
+// The keys that have no character (extended codes: character 0 and the scan
+// code) in their plain, Shift, Ctrl and Alt forms. Shift leaves the grey
+// cursor keys as they are.
 struct PcKey {
   std::uint8_t plain, shifted, control, alt;
 };
