@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#if !defined(__wasm__)
 extern "C" char __executable_start;  // provided by the GNU linker
+#endif
 
 namespace lattice {
 
@@ -40,7 +42,13 @@ std::string formatReport(const RunTimeError& error) {
 
 [[gnu::noinline]] void raiseRunTimeError(RunTimeFault fault) {
   const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+#if defined(__wasm__)
+  // WebAssembly code has no address in memory: the return address is
+  // already the offset of the call in the module's bytes.
+  const std::uintptr_t base = 0;
+#else
   const auto base = reinterpret_cast<std::uintptr_t>(&__executable_start);
+#endif
   throw RunTimeError{fault, caller - base};
 }
 
