@@ -20,7 +20,9 @@
 #if !defined(__cpp_lib_bit_cast)
 namespace std {
 template <class To, class From>
-constexpr To bit_cast(const From& from) noexcept { return __builtin_bit_cast(To, from); }
+constexpr To bit_cast(const From& from) noexcept {
+  return __builtin_bit_cast(To, from);
+}
 }  // namespace std
 #endif
 

@@ -27,8 +27,7 @@ std::string_view faultMessage(RunTimeFault fault) {
 
 std::string formatReport(const RunTimeError& error) {
   char address[16];
-  std::snprintf(address, sizeof address, "%04X:%04X",
-                static_cast<unsigned>((error.address >> 16) & 0xFFFFu),
+  std::snprintf(address, sizeof address, "%04X:%04X", static_cast<unsigned>((error.address >> 16) & 0xFFFFu),
                 static_cast<unsigned>(error.address & 0xFFFFu));
   std::string report = "\r\n";
   report += faultMessage(error.fault);

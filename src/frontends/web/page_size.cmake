@@ -1,8 +1,8 @@
 # Prints the size of the page, raw and compressed with gzip, and fails when
 # either is beyond its goal.
 #   cmake -DPAGE=lattice.html -P page_size.cmake
-set(raw_limit 204800)
-set(gzip_limit 81920)
+set(raw_limit 200000)
+set(gzip_limit 80000)
 file(SIZE "${PAGE}" raw)
 execute_process(COMMAND gzip -9 -n -c "${PAGE}" COMMAND wc -c OUTPUT_VARIABLE gzipped RESULT_VARIABLE failed
   OUTPUT_STRIP_TRAILING_WHITESPACE)

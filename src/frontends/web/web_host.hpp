@@ -21,7 +21,7 @@
 namespace lattice {
 
 struct WebSettings {
-  bool headless = false;  // no pace, no keyboard but the script
+  bool headless = false;   // no pace, no keyboard but the script
   bool dumpPages = false;  // headless: hand over the pages when the drawing ends
   PaceSettings pace;
   std::vector<ScriptedKey> keys;
