@@ -179,6 +179,19 @@ class PageTest(unittest.TestCase):
             seen.append(page)
         self.assertGreater(len(set(seen)), 1, "the picture does not move")
 
+    def test_a_hidden_tab_runs_nothing_and_resumes_when_shown(self):
+        self.open("#fast")
+        self.wait_playback()
+        page = self.driver.current_window_handle
+        before = self.stats()["framesShown"]
+        self.driver.switch_to.new_window("tab")
+        time.sleep(2)  # 79 frames, were the page shown
+        self.driver.switch_to.window(page)
+        hidden = self.stats()["framesShown"] - before
+        self.assertLess(hidden, 15)
+        rate = self.frame_rate(1)
+        self.assertTrue(30 < rate < 45, rate)  # the normal pace again, no burst to catch up
+
     def test_left_and_right_change_the_speed(self):
         self.open("#fast")
         self.wait_playback()
@@ -204,17 +217,19 @@ class PageTest(unittest.TestCase):
         wait_for(lambda: self.driver.title == "lattice - frameDelay 23", 2, "playback")
         self.assertEqual(self.state(), "running")
 
-    def test_esc_ends_playback_with_the_blank_end_screen_and_runs_again(self):
+    def test_enter_or_esc_ends_playback_with_the_blank_end_screen_and_it_runs_again(self):
         self.open("#fast")
-        self.wait_playback()
-        self.press_until(Keys.ESCAPE, lambda: self.state() == "ended", "the end")
-        self.assertEqual(self.screen_text(), "")  # blank: the "1" of the start was cleared at once
-        self.assertFalse(self.driver.find_element(By.ID, "picture").is_displayed())
         again = self.driver.find_element(By.ID, "again")
-        self.assertTrue(again.is_displayed())
-        again.click()
-        self.wait_playback()
-        self.assertEqual(self.state(), "running")
+        for key in (Keys.ENTER, Keys.ESCAPE):
+            with self.subTest(key=repr(key)):
+                self.wait_playback()
+                self.assertFalse(again.is_displayed())
+                self.press_until(key, lambda: self.state() == "ended", "the end")
+                self.assertEqual(self.screen_text(), "")  # blank: the "1" of the start was cleared at once
+                self.assertFalse(self.driver.find_element(By.ID, "picture").is_displayed())
+                self.assertTrue(again.is_displayed())
+                again.click()
+                self.assertEqual(self.state(), "running")
         self.assertEqual(self.console_errors(), [])
 
     def test_f_switches_full_screen_and_esc_still_ends(self):

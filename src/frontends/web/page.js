@@ -2,7 +2,6 @@
 // full screen, the pace's animation frames, the text screen and the end
 // screen. Runs before the WebAssembly is instantiated; the program starts
 // once it is.
-"use strict";
 
 var latticePage = (function () {
   var canvas = document.getElementById("picture");
@@ -21,8 +20,9 @@ var latticePage = (function () {
   var dumped = [];
   var resumedAt = 0;
 
-  // What the tests and the measurements read.
-  var stats = { state: "loading", firstFrameAt: 0, framesShown: 0, presents: 0, busyMs: 0, dump: null };
+  // What the tests and the measurements read, counted from the start of
+  // the current run.
+  var stats = { state: "loading" };
 
   function setState(state) {
     stats.state = state;
@@ -142,6 +142,8 @@ var latticePage = (function () {
     var chosen = settings();
     typed = [];
     dumped = [];
+    stats.firstFrameAt = stats.framesShown = stats.presents = stats.busyMs = 0;
+    stats.dump = null;
     screen.textContent = "";
     document.body.classList.remove("ended", "graphics");
     resumedAt = performance.now();
