@@ -7,12 +7,16 @@ frame pages scaled, and its keys and end screen work as the window's.
 """
 
 import base64
+import contextlib
+import functools
+import http.server
 import io
 import os
 import re
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -41,6 +45,30 @@ def native_dump(keys=None):
             return dump.read()
 
 
+@contextlib.contextmanager
+def static_host(folder):
+    """A static HTTP server for the folder on the loopback address; yields its
+    URL and the list of the paths asked for."""
+    requests = []
+
+    class QuietHandler(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+        def do_GET(self):
+            requests.append(self.path)
+            super().do_GET()
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=folder))
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}/", requests
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
 def wait_for(predicate, timeout, what):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -67,10 +95,10 @@ class PageTest(unittest.TestCase):
         self.browser_context.__exit__(None, None, None)
 
     # Helpers.
-    def open(self, fragment=""):
+    def open(self, fragment="", url=None):
         # By way of a blank page, so that a new fragment loads the page anew.
         self.driver.get("about:blank")
-        self.driver.get("file://" + os.path.abspath(PAGE) + fragment)
+        self.driver.get((url or "file://" + os.path.abspath(PAGE)) + fragment)
 
     def stats(self):
         return self.driver.execute_script("return latticePage.stats")
@@ -128,15 +156,20 @@ class PageTest(unittest.TestCase):
         return next((page for page, frame in enumerate(self.frames, 1) if frame == rgb), None)
 
     # Tests.
-    def test_loads_from_file_with_no_console_error_and_no_request(self):
-        self.open()
-        wait_for(lambda: self.stats()["firstFrameAt"] > 0, 10, "the first frame")
-        time.sleep(0.5)
-        self.assertEqual(self.console_errors(), [])
-        # Everything is inside the one file: no script, image or WebAssembly fetched.
-        self.assertEqual(self.driver.execute_script("return performance.getEntriesByType('resource').length"), 0)
-        self.assertRegex(self.driver.title, r"^lattice - drawing \d+%$")
-        self.assertEqual(self.state(), "running")
+    def test_loads_from_file_and_from_a_static_host_with_no_console_error_and_no_other_request(self):
+        with static_host(os.path.dirname(os.path.abspath(PAGE))) as (host, requests):
+            for url in ("file://" + os.path.abspath(PAGE), host + os.path.basename(PAGE)):
+                with self.subTest(url=url):
+                    self.open(url=url)
+                    wait_for(lambda: self.stats()["firstFrameAt"] > 0, 10, "the first frame")
+                    time.sleep(0.5)
+                    self.assertEqual(self.console_errors(), [])
+                    # Everything is inside the one file: no script, image or WebAssembly fetched.
+                    self.assertEqual(self.driver.execute_script(
+                        "return performance.getEntriesByType('resource').length"), 0)
+                    self.assertRegex(self.driver.title, r"^lattice - drawing \d+%$")
+                    self.assertEqual(self.state(), "running")
+        self.assertEqual(requests, ["/" + os.path.basename(PAGE)])  # not even an icon
 
     def test_dump_is_the_native_dump_byte_for_byte(self):
         for fragment, keys in (("#dump", None), ("#dump&keys=644:enter", "644:enter"),
