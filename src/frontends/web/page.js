@@ -151,7 +151,12 @@ var latticePage = (function () {
     showControls();
     var done = ccall("lattice_run", "number", ["number", "number", "number", "number", "string"],
                      [chosen.headless, chosen.dump, chosen.speed, chosen.fast, chosen.keys], { async: true });
-    Promise.resolve(done).then(ended);
+    Promise.resolve(done).then(ended, function (error) {
+      // Not the program's own ending: show what stopped it.
+      screen.textContent += "lattice: " + error + "\n";
+      ended();
+      throw error;
+    });
   }
 
   // The program has ended: the text screen it started from, blank but for
