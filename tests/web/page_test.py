@@ -243,6 +243,17 @@ class PageTest(unittest.TestCase):
         # The arrows did not scroll anything.
         self.assertEqual(self.driver.execute_script("return [scrollX, scrollY]"), [0, 0])
 
+    def test_the_build_up_runs_at_the_pace_of_the_window(self):
+        # A page copy of 19 ms per drawing step: 52.6 steps a second.
+        for fragment, rate in (("", 52.6), ("#speed=2", 105.3)):
+            with self.subTest(fragment=fragment):
+                self.open(fragment)
+                wait_for(lambda: self.stats()["commits"] > 20, 10, "the drawing")
+                first = self.stats()["commits"]
+                time.sleep(2)
+                measured = (self.stats()["commits"] - first) / 2
+                self.assertTrue(0.85 * rate < measured < 1.1 * rate, (measured, rate))
+
     def test_enter_during_the_drawing_starts_playback(self):
         self.open()
         wait_for(lambda: self.stats()["firstFrameAt"] > 0, 10, "the first frame")

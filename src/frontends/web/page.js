@@ -142,7 +142,7 @@ var latticePage = (function () {
     var chosen = settings();
     typed = [];
     dumped = [];
-    stats.firstFrameAt = stats.framesShown = stats.presents = stats.busyMs = 0;
+    stats.firstFrameAt = stats.commits = stats.framesShown = stats.presents = stats.busyMs = 0;
     stats.dump = null;
     screen.textContent = "";
     document.body.classList.remove("ended", "graphics");
@@ -195,6 +195,7 @@ var latticePage = (function () {
       document.body.classList.add("graphics");
     },
     showProgress: function (commits) {
+      stats.commits = commits;
       setTitle("lattice - drawing " + Math.floor(Math.min(commits, 15120) * 100 / 15120) + "%");
     },
     showFrameDelay: function (frameDelay) {
