@@ -15,6 +15,17 @@
 
 #include "platform/run_time_error.hpp"
 
+// Older C++ libraries (Emscripten's, for one) lack std::bit_cast; the
+// compiler's builtin is what it wraps.
+#if !defined(__cpp_lib_bit_cast)
+namespace std {
+template <class To, class From>
+constexpr To bit_cast(const From& from) noexcept {
+  return __builtin_bit_cast(To, from);
+}
+}  // namespace std
+#endif
+
 namespace lattice {
 
 __extension__ typedef unsigned __int128 UInt128;

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#if !defined(__wasm__)
 extern "C" char __executable_start;  // provided by the GNU linker
+#endif
 
 namespace lattice {
 
@@ -25,8 +27,7 @@ std::string_view faultMessage(RunTimeFault fault) {
 
 std::string formatReport(const RunTimeError& error) {
   char address[16];
-  std::snprintf(address, sizeof address, "%04X:%04X",
-                static_cast<unsigned>((error.address >> 16) & 0xFFFFu),
+  std::snprintf(address, sizeof address, "%04X:%04X", static_cast<unsigned>((error.address >> 16) & 0xFFFFu),
                 static_cast<unsigned>(error.address & 0xFFFFu));
   std::string report = "\r\n";
   report += faultMessage(error.fault);
@@ -40,7 +41,13 @@ std::string formatReport(const RunTimeError& error) {
 
 [[gnu::noinline]] void raiseRunTimeError(RunTimeFault fault) {
   const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+#if defined(__wasm__)
+  // WebAssembly code has no address in memory: the return address is
+  // already the offset of the call in the module's bytes.
+  const std::uintptr_t base = 0;
+#else
   const auto base = reinterpret_cast<std::uintptr_t>(&__executable_start);
+#endif
   throw RunTimeError{fault, caller - base};
 }
 

@@ -1,0 +1,51 @@
+#pragma once
+// What the C++ side asks of the web page, implemented in JavaScript
+// (page_library.js) and called straight from WebAssembly.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/display_surface.hpp"
+#include "platform/type_ahead_buffer.hpp"
+
+extern "C" {
+void lattice_page_attach(const std::uint8_t* page, const void* palette);
+void lattice_page_print_line(const char* text, std::size_t length);
+void lattice_page_clear_text();
+void lattice_page_write_output(const char* text, std::size_t length);
+int lattice_page_take_key(double upTo);
+void lattice_page_changed();
+void lattice_page_show_progress(double commits);
+void lattice_page_show_frame_delay(double frameDelay);
+void lattice_page_dump(const std::uint8_t* bytes, int length);
+// Asynchronous: the program is suspended until the page wakes it.
+void lattice_page_wait_until(double time);
+}
+
+namespace lattice {
+
+static_assert(sizeof(Rgb) == 3, "the page reads the palette as packed RGB triples");
+
+// Page 0 and the palette, which the page reads when it draws the canvas.
+inline void pageAttach(const std::uint8_t* page, const Rgb* palette) { lattice_page_attach(page, palette); }
+inline void pagePrintLine(std::string_view text) { lattice_page_print_line(text.data(), text.size()); }
+inline void pageClearText() { lattice_page_clear_text(); }
+// Standard output: the run-time error report, shown on the end screen.
+inline void pageWriteOutput(std::string_view text) { lattice_page_write_output(text.data(), text.size()); }
+// The next key typed at or before `upTo` (performance.now() milliseconds).
+inline std::optional<KeyEntry> pageTakeKey(double upTo) {
+  const int key = lattice_page_take_key(upTo);
+  if (key < 0) return std::nullopt;
+  return KeyEntry{static_cast<std::uint8_t>(key & 0xFF), static_cast<std::uint8_t>(key >> 8)};
+}
+// Page 0 changed: it is drawn again at the next animation frame.
+inline void pageChanged() { lattice_page_changed(); }
+inline void pageShowProgress(std::uint64_t commits) { lattice_page_show_progress(static_cast<double>(commits)); }
+inline void pageShowFrameDelay(float frameDelay) { lattice_page_show_frame_delay(frameDelay); }
+inline void pageDump(const std::uint8_t* bytes, int length) { lattice_page_dump(bytes, length); }
+// Until the animation frame at which performance.now() has reached `time`.
+inline void pageWaitUntil(double time) { lattice_page_wait_until(time); }
+
+}  // namespace lattice

@@ -1,0 +1,35 @@
+// The calls of page_calls.hpp: each hands over to the page (page.js).
+mergeInto(LibraryManager.library, {
+  lattice_page_attach: function (page, palette) {
+    latticePage.attach(HEAPU8, page, palette);
+  },
+  lattice_page_print_line: function (text, length) {
+    latticePage.printLine(UTF8ToString(text, length));
+  },
+  lattice_page_clear_text: function () {
+    latticePage.clearText();
+  },
+  lattice_page_write_output: function (text, length) {
+    latticePage.writeOutput(UTF8ToString(text, length));
+  },
+  lattice_page_take_key: function (upTo) {
+    return latticePage.takeKey(upTo);
+  },
+  lattice_page_changed: function () {
+    latticePage.changed();
+  },
+  lattice_page_show_progress: function (commits) {
+    latticePage.showProgress(commits);
+  },
+  lattice_page_show_frame_delay: function (frameDelay) {
+    latticePage.showFrameDelay(frameDelay);
+  },
+  lattice_page_dump: function (bytes, length) {
+    latticePage.dump(HEAPU8.slice(bytes, bytes + length));
+  },
+  lattice_page_wait_until: function (time) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      latticePage.waitUntil(time, wakeUp);
+    });
+  },
+});

@@ -1,0 +1,65 @@
+#pragma once
+// The Host of a run in a web page. Page 0 is drawn into the page's canvas at
+// the browser's animation frames, keys come from the page's keydown events,
+// and the modelled pace of the window is slept through by suspending the
+// program (Asyncify) until the animation frame at which its deadline has
+// come, so that the page stays responsive, nothing spins and a hidden tab,
+// which gets no animation frames, costs nothing.
+//
+// In a headless run (the page's test modes) there is no pace and no
+// keyboard but the script, as in `lattice --headless`; a page dump hands the
+// eight pages to the page when the drawing ends.
+
+#include <cstdint>
+#include <vector>
+
+#include "app/program.hpp"
+#include "frontends/common/pace.hpp"
+#include "frontends/common/key_script.hpp"
+#include "platform/host.hpp"
+
+namespace lattice {
+
+struct WebSettings {
+  bool headless = false;   // no pace, no keyboard but the script
+  bool dumpPages = false;  // headless: hand over the pages when the drawing ends
+  PaceSettings pace;
+  std::vector<ScriptedKey> keys;
+};
+
+class WebHost final : public Host, public DisplayObserver {
+ public:
+  explicit WebHost(WebSettings settings);
+
+  void attach(Program& program);
+
+  void printLine(std::string_view text) override;
+  void clear() override;
+  void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override;
+
+  void stepCommitted(std::uint64_t commitNumber) override;
+  bool playbackStarting() override;
+  void frameShown(Single frameDelay) override;
+  void waitPasses(double passes) override;
+
+  void writeStandardOutput(std::string_view text) override;
+
+  void visualPageChanged() override;
+
+ private:
+  using Clock = PaceSchedule::Clock;
+
+  // Suspends the program until the deadline has come, presenting page 0 on
+  // the way; a program that has run for long without a deadline in the
+  // future (drawing at full speed) is suspended for one animation frame.
+  void sleepThrough(Pace::Duration cost);
+
+  WebSettings settings_;
+  ScriptedKeyFeed script_;
+  Pace pace_;
+  PaceSchedule schedule_;
+  Clock::time_point lastResume_;
+  Program* program_ = nullptr;
+};
+
+}  // namespace lattice

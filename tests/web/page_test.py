@@ -1,0 +1,328 @@
+"""The web page in headless Chromium, opened from file:// as a person would:
+it loads with no console error and no request, its test modes dump the
+same pages as `lattice --headless --dump-pages`, its playback shows the
+frame pages scaled, and its keys and end screen work as the window's.
+
+    /usr/bin/python3 tests/web/page_test.py PATH/lattice.html PATH/lattice
+"""
+
+import base64
+import contextlib
+import functools
+import http.server
+import io
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from PIL import Image
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+from browser import chromium
+
+PAGE = NATIVE = None
+WIDTH, HEIGHT = 1600, 1200  # every pixel exactly 5 x 6: the 4:3 picture of the monitor
+PAGE_BYTES = 320 * 200
+PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0),
+           (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85), (85, 255, 255), (255, 85, 85),
+           (255, 85, 255), (255, 255, 85), (255, 255, 255)]
+OVERFLOW_REPORT = re.compile(r"^\nOverflow in module LATTICE  at address [0-9A-F]{4}:[0-9A-F]{4}\n$")
+
+
+def native_dump(keys=None):
+    with tempfile.TemporaryDirectory() as scratch:
+        path = os.path.join(scratch, "pages.bin")
+        command = [NATIVE, "--headless", "--dump-pages", path] + (["--keys", keys] if keys else [])
+        subprocess.run(command, check=True)
+        with open(path, "rb") as dump:
+            return dump.read()
+
+
+@contextlib.contextmanager
+def static_host(folder):
+    """A static HTTP server for the folder on the loopback address; yields its
+    URL and the list of the paths asked for."""
+    requests = []
+
+    class QuietHandler(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+        def do_GET(self):
+            requests.append(self.path)
+            super().do_GET()
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=folder))
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}/", requests
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+def wait_for(predicate, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.complete = native_dump()
+        # Frame pages 1 to 6 of the complete scene, as the RGB the canvas shows.
+        cls.frames = [bytes(channel for attribute in cls.complete[page * PAGE_BYTES:(page + 1) * PAGE_BYTES]
+                            for channel in PALETTE[attribute]) for page in range(1, 7)]
+
+    def setUp(self):
+        self.browser_context = chromium(WIDTH, HEIGHT)
+        self.driver = self.browser_context.__enter__()
+
+    def tearDown(self):
+        self.browser_context.__exit__(None, None, None)
+
+    # Helpers.
+    def open(self, fragment="", url=None):
+        # By way of a blank page, so that a new fragment loads the page anew.
+        self.driver.get("about:blank")
+        self.driver.get((url or "file://" + os.path.abspath(PAGE)) + fragment)
+
+    def stats(self):
+        return self.driver.execute_script("return latticePage.stats")
+
+    def state(self):
+        return self.driver.execute_script("return document.body.dataset.state")
+
+    def wait_state(self, state, timeout=30):
+        wait_for(lambda: self.state() == state, timeout, f"the page's state {state}")
+
+    def wait_playback(self, timeout=30):
+        wait_for(lambda: self.stats()["framesShown"] > 0, timeout, "playback")
+
+    def press(self, key):
+        ActionChains(self.driver).send_keys(key).perform()
+
+    def press_until(self, key, done, what, tries=12):
+        """A key pressed during the wait of a playback frame reaches the poll
+        that does not act on it and is lost, as in the window: press again."""
+        for _ in range(tries):
+            self.press(key)
+            try:
+                return wait_for(done, 0.4, what)
+            except AssertionError:
+                pass
+        raise AssertionError(f"{what}: no effect after {tries} presses")
+
+    def frame_rate(self, seconds=1.5):
+        first = self.stats()["framesShown"]
+        time.sleep(seconds)
+        return (self.stats()["framesShown"] - first) / seconds
+
+    def screen_text(self):
+        return self.driver.execute_script("return document.getElementById('screen').textContent")
+
+    def dump(self):
+        chunks = self.driver.execute_script(
+            "return latticePage.stats.dump.map(function (page) {"
+            "  var text = ''; for (var i = 0; i < page.length; ++i) text += String.fromCharCode(page[i]);"
+            "  return btoa(text); })")
+        return b"".join(base64.b64decode(chunk) for chunk in chunks)
+
+    def console_errors(self):
+        return [entry for entry in self.driver.get_log("browser") if entry["level"] in ("SEVERE", "WARNING")]
+
+    def screenshot_page(self):
+        """The canvas as shown, at 5 x 6 screen pixels per picture pixel: the
+        index of the frame page it shows exactly, or None."""
+        shot = Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
+        self.assertEqual(shot.size, (WIDTH, HEIGHT))
+        picture = shot.resize((320, 200), Image.NEAREST)
+        if picture.resize((WIDTH, HEIGHT), Image.NEAREST).tobytes() != shot.tobytes():
+            return None  # not a whole picture pixel per 5 x 6 block
+        rgb = picture.tobytes()
+        return next((page for page, frame in enumerate(self.frames, 1) if frame == rgb), None)
+
+    # Tests.
+    def test_loads_from_file_and_from_a_static_host_with_no_console_error_and_no_other_request(self):
+        with static_host(os.path.dirname(os.path.abspath(PAGE))) as (host, requests):
+            for url in ("file://" + os.path.abspath(PAGE), host + os.path.basename(PAGE)):
+                with self.subTest(url=url):
+                    self.open(url=url)
+                    wait_for(lambda: self.stats()["firstFrameAt"] > 0, 10, "the first frame")
+                    time.sleep(0.5)
+                    self.assertEqual(self.console_errors(), [])
+                    # Everything is inside the one file: no script, image or WebAssembly fetched.
+                    self.assertEqual(self.driver.execute_script(
+                        "return performance.getEntriesByType('resource').length"), 0)
+                    self.assertRegex(self.driver.title, r"^lattice - drawing \d+%$")
+                    self.assertEqual(self.state(), "running")
+        self.assertEqual(requests, ["/" + os.path.basename(PAGE)])  # not even an icon
+
+    def test_dump_is_the_native_dump_byte_for_byte(self):
+        for fragment, keys in (("#dump", None), ("#dump&keys=644:enter", "644:enter"),
+                               ("#dump&keys=1:x,2:enter", "1:x,2:enter")):
+            with self.subTest(fragment=fragment):
+                self.open(fragment)
+                self.wait_state("ended")
+                dump = self.dump()
+                self.assertEqual(len(dump), 8 * PAGE_BYTES)
+                self.assertTrue(dump == (self.complete if keys is None else native_dump(keys)))
+                self.assertEqual(self.console_errors(), [])
+
+    def test_bad_key_script_is_reported_on_the_end_screen(self):
+        self.open("#dump&keys=12:return")
+        self.wait_state("ended")
+        self.assertIn("unknown key 'return'", self.screen_text())
+        self.assertIsNone(self.stats()["dump"])
+
+    def test_run_time_error_report_shows_on_the_end_screen_the_same_on_every_run(self):
+        # 124 left arrows, each at the first poll of a playback frame,
+        # overflow the pause.
+        keys = ",".join(f"{15120 + 2 * frame - 1}:left" for frame in range(1, 125))
+        self.open("#headless&keys=" + keys)
+        self.wait_state("ended")
+        report = self.screen_text()
+        self.assertRegex(report, OVERFLOW_REPORT)
+        self.driver.find_element(By.ID, "again").click()
+        wait_for(lambda: self.state() == "ended" and self.screen_text(), 30, "the second run's end")
+        self.assertEqual(self.screen_text(), report)
+
+    def test_playback_shows_the_frame_pages_scaled(self):
+        self.open("#fast")
+        self.wait_playback()
+        time.sleep(3.2)  # the full-screen button has faded
+        seen = []
+        for pause in (0.05, 0.31, 0.13, 0.52, 0.07, 0.23, 0.41, 0.11):
+            time.sleep(pause)
+            page = self.screenshot_page()
+            self.assertIsNotNone(page, "a screenshot that is not a frame page scaled")
+            seen.append(page)
+        self.assertGreater(len(set(seen)), 1, "the picture does not move")
+
+    def test_a_hidden_tab_runs_nothing_and_resumes_when_shown(self):
+        self.open("#fast")
+        self.wait_playback()
+        page = self.driver.current_window_handle
+        before = self.stats()["framesShown"]
+        self.driver.switch_to.new_window("tab")
+        time.sleep(2)  # 79 frames, were the page shown
+        self.driver.switch_to.window(page)
+        hidden = self.stats()["framesShown"] - before
+        self.assertLess(hidden, 15)
+        rate = self.frame_rate(1)
+        self.assertTrue(30 < rate < 45, rate)  # the normal pace again, no burst to catch up
+
+    def test_left_and_right_change_the_speed(self):
+        self.open("#fast")
+        self.wait_playback()
+        self.assertEqual(self.driver.title, "lattice - frameDelay 23")
+        start = self.frame_rate()
+        # 23 passes of 0.275 ms after a copy of 19 ms: 39.5 frames a second.
+        self.assertTrue(30 < start < 45, start)
+        for delay in ("46", "92", "184"):
+            self.press_until(Keys.ARROW_LEFT, lambda: self.driver.title.endswith(" " + delay), f"frameDelay {delay}")
+        slow = self.frame_rate()
+        self.assertTrue(10 < slow < 18, slow)  # 69.7 ms a frame
+        for delay in ("92", "46", "23", "11.5", "5.75"):
+            self.press_until(Keys.ARROW_RIGHT, lambda: self.driver.title.endswith(" " + delay), f"frameDelay {delay}")
+        fast = self.frame_rate()
+        self.assertTrue(fast > start + 4, (fast, start))  # 48 frames a second
+        # The arrows did not scroll anything.
+        self.assertEqual(self.driver.execute_script("return [scrollX, scrollY]"), [0, 0])
+
+    def test_the_build_up_runs_at_the_pace_of_the_window(self):
+        # A page copy of 19 ms per drawing step: 52.6 steps a second.
+        for fragment, rate in (("", 52.6), ("#speed=2", 105.3)):
+            with self.subTest(fragment=fragment):
+                self.open(fragment)
+                wait_for(lambda: self.stats()["commits"] > 20, 10, "the drawing")
+                first = self.stats()["commits"]
+                time.sleep(2)
+                measured = (self.stats()["commits"] - first) / 2
+                self.assertTrue(0.85 * rate < measured < 1.1 * rate, (measured, rate))
+
+    def test_enter_during_the_drawing_starts_playback(self):
+        self.open()
+        wait_for(lambda: self.stats()["firstFrameAt"] > 0, 10, "the first frame")
+        self.press(Keys.ENTER)
+        wait_for(lambda: self.driver.title == "lattice - frameDelay 23", 2, "playback")
+        self.assertEqual(self.state(), "running")
+
+    def test_enter_or_esc_ends_playback_with_the_blank_end_screen_and_it_runs_again(self):
+        self.open("#fast")
+        again = self.driver.find_element(By.ID, "again")
+        for key in (Keys.ENTER, Keys.ESCAPE):
+            with self.subTest(key=repr(key)):
+                self.wait_playback()
+                self.assertFalse(again.is_displayed())
+                self.press_until(key, lambda: self.state() == "ended", "the end")
+                self.assertEqual(self.screen_text(), "")  # blank: the "1" of the start was cleared at once
+                self.assertFalse(self.driver.find_element(By.ID, "picture").is_displayed())
+                self.assertTrue(again.is_displayed())
+                again.click()
+                self.assertEqual(self.state(), "running")
+        self.assertEqual(self.console_errors(), [])
+
+    def test_f_switches_full_screen_and_esc_still_ends(self):
+        self.open("#fast")
+        self.wait_playback()
+        self.press("f")
+        wait_for(lambda: self.driver.execute_script("return !!document.fullscreenElement"), 3, "full screen")
+        self.press("F")
+        wait_for(lambda: self.driver.execute_script("return !document.fullscreenElement"), 3, "full screen off")
+        self.driver.find_element(By.ID, "full").click()
+        wait_for(lambda: self.driver.execute_script("return !!document.fullscreenElement"), 3, "full screen")
+        self.press_until(Keys.ESCAPE, lambda: self.state() == "ended", "the end")
+        wait_for(lambda: self.driver.execute_script("return !document.fullscreenElement"), 3, "full screen off")
+
+    def test_keys_become_the_entries_of_a_pc_keyboard(self):
+        self.open("#dump")
+        self.wait_state("ended")
+        cases = [
+            ({"key": "Enter"}, [13, 0x1C]),
+            ({"key": "Enter", "ctrlKey": True}, [10, 0x1C]),
+            ({"key": "Escape"}, [27, 0x01]),
+            ({"key": "ArrowLeft"}, [0, 0x4B]),
+            ({"key": "ArrowRight"}, [0, 0x4D]),
+            ({"key": "ArrowLeft", "ctrlKey": True}, [0, 0x73]),
+            ({"key": "ArrowUp"}, [0, 0x48]),
+            ({"key": "k"}, [0x6B, 0]),
+            ({"key": "K", "shiftKey": True}, [0x4B, 0]),  # one character: no arrow
+            ({"key": "M", "shiftKey": True}, [0x4D, 0]),
+            ({"key": " "}, [0x20, 0x39]),
+            ({"key": "m", "ctrlKey": True}, [13, 0x1C]),
+            ({"key": "c", "ctrlKey": True}, [3, 0]),
+            ({"key": "Pause", "ctrlKey": True}, [0, 0]),  # Ctrl+Break
+            ({"key": "x", "altKey": True}, None),
+            ({"key": "[", "ctrlKey": True}, None),
+            ({"key": "é"}, None),
+            ({"key": "F5"}, None),
+        ]
+        for event, entry in cases:
+            with self.subTest(event=event):
+                self.assertEqual(self.driver.execute_script("return latticePage.keyEntry(arguments[0])",
+                                                            {"altKey": False, "ctrlKey": False, "metaKey": False,
+                                                             "shiftKey": False, **event}), entry)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    PAGE, NATIVE = sys.argv[1], sys.argv[2]
+    result = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2).result
+    failed = len(result.failures) + len(result.errors)
+    print(f"web: {result.testsRun - failed} passed, {failed} failed")
+    sys.exit(1 if failed or not result.wasSuccessful() else 0)
