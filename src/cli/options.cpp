@@ -78,7 +78,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       options.tracePlotsPath = *path;
     } else if (name == "--export") {
       const auto path = value();
-      if (!path || path->empty()) return fail("--export needs a file name ending in .gif or .png");
+      if (!path || path->empty()) return fail("--export needs a file name ending in .gif, .webp, .mp4 or .png");
       options.exportPath = *path;
       options.frontend = FrontendChoice::Export;
     } else if (name == "--scale") {
@@ -96,6 +96,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       const auto text = value();
       if (!text || !parseNumber(*text, options.every) || options.every < 1)
         return fail("--every needs a whole number of commits from 1");
+    } else if (name == "--seconds") {
+      const auto text = value();
+      double seconds = 0;
+      if (!text || !parsePositiveDouble(*text, seconds) || seconds > 3600.0)
+        return fail("--seconds needs a number of seconds above 0 and up to 3600");
+      options.seconds = seconds;
     } else if (name == "--page") {
       const auto text = value();
       int page = 0;
