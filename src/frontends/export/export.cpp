@@ -116,8 +116,7 @@ class Exporter {
     if (encoder->failed()) return encoder->error();
     if (!capture.pages) return "";
     const Ticks end = ticksAtCommit(capture.commits);
-    if (capture.commits % every != 0 && !animation.show((*capture.pages)[kDisplayPage], end))
-      return encoder->error();
+    if (capture.commits % every != 0 && !animation.show((*capture.pages)[kDisplayPage], end)) return encoder->error();
     if (!animation.finish(end + kBuildFinalHoldTicks)) return encoder->error();
     frames_ = encoder->framesWritten();
     return "";
@@ -208,9 +207,12 @@ int runExport(const ExportSettings& options) {
 
   Exporter exporter(options, *format, file->file(), progress);
   std::string error;
-  if (*format == ExportFormat::Png) error = exporter.writePng();
-  else if (options.frames == ExportFrames::Build) error = exporter.writeBuild();
-  else error = exporter.writePlayback();
+  if (*format == ExportFormat::Png)
+    error = exporter.writePng();
+  else if (options.frames == ExportFrames::Build)
+    error = exporter.writeBuild();
+  else
+    error = exporter.writePlayback();
 
   if (StopSignals::received()) {
     progress.end();
@@ -218,8 +220,10 @@ int runExport(const ExportSettings& options) {
     signals.raiseAgain();
     return 2;
   }
-  if (!error.empty()) error = target + ": cannot write file: " + error;
-  else if (!file->commit()) error = file->error();
+  if (!error.empty())
+    error = target + ": cannot write file: " + error;
+  else if (!file->commit())
+    error = file->error();
   if (!error.empty()) {
     progress.end();
     return fail(error);

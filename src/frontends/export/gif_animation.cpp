@@ -88,7 +88,8 @@ bool GifAnimation::finish() {
   int closeError = 0;
   const int closed = EGifCloseFile(output_->gif, &closeError);
   output_->gif = nullptr;
-  if (closed != GIF_OK) return fail(output_->writeErrno ? std::strerror(output_->writeErrno) : GifErrorString(closeError));
+  if (closed != GIF_OK)
+    return fail(output_->writeErrno ? std::strerror(output_->writeErrno) : GifErrorString(closeError));
   return true;
 }
 

@@ -58,25 +58,26 @@ struct Mp4Video::Codec {
   }
 
 #if LIBAVFORMAT_VERSION_MAJOR >= 61
-  static int write(void* opaque, const std::uint8_t* bytes, int count) {
+  static int write(void* opaque, const std::uint8_t* bytes, int count){
 #else
   static int write(void* opaque, std::uint8_t* bytes, int count) {
 #endif
-    auto* self = static_cast<Codec*>(opaque);
-    if (std::fwrite(bytes, 1, static_cast<std::size_t>(count), self->file) == static_cast<std::size_t>(count))
-      return count;
-    if (self->writeErrno == 0) self->writeErrno = errno ? errno : EIO;
-    return AVERROR(self->writeErrno);
-  }
+      auto* self = static_cast<Codec*>(opaque);
+  if (std::fwrite(bytes, 1, static_cast<std::size_t>(count), self->file) == static_cast<std::size_t>(count))
+    return count;
+  if (self->writeErrno == 0) self->writeErrno = errno ? errno : EIO;
+  return AVERROR(self->writeErrno);
+}
 
-  // The MP4 writer goes back to fill in the sizes of what it wrote.
-  static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
-    auto* self = static_cast<Codec*>(opaque);
-    if (whence & AVSEEK_SIZE) return -1;
-    if (fseeko(self->file, offset, whence & ~AVSEEK_FORCE) != 0) return AVERROR(errno);
-    return ftello(self->file);
-  }
-};
+// The MP4 writer goes back to fill in the sizes of what it wrote.
+static std::int64_t
+seek(void* opaque, std::int64_t offset, int whence) {
+  auto* self = static_cast<Codec*>(opaque);
+  if (whence & AVSEEK_SIZE) return -1;
+  if (fseeko(self->file, offset, whence & ~AVSEEK_FORCE) != 0) return AVERROR(errno);
+  return ftello(self->file);
+}
+};  // namespace lattice
 
 std::int64_t Mp4Video::framesIn(Ticks ticks, Ticks frameTicks) { return roundToUnits(ticks, frameTicks); }
 
@@ -156,8 +157,9 @@ bool Mp4Video::add(const Page& page, Ticks end) {
     // copy of it to write in.
     if (!check(av_frame_make_writable(c.frame))) return false;
     if (!filled) {
-      c.colours.fill(page, scale_, YuvPlanes{{c.frame->data[0], c.frame->data[1], c.frame->data[2]},
-                                             {c.frame->linesize[0], c.frame->linesize[1], c.frame->linesize[2]}});
+      c.colours.fill(page, scale_,
+                     YuvPlanes{{c.frame->data[0], c.frame->data[1], c.frame->data[2]},
+                               {c.frame->linesize[0], c.frame->linesize[1], c.frame->linesize[2]}});
       filled = true;
     }
     c.frame->pts = frames_;

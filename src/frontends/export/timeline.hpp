@@ -23,9 +23,7 @@ static_assert(Pace::kPageCopySeconds == static_cast<double>(kPageCopyTicks) / kT
               "the ticks are the pace's page copy and wait pass");
 
 // A playback frame: the page copy and `passes` passes of the wait.
-inline Ticks playbackFrameTicks(double passes) {
-  return kPageCopyTicks + static_cast<Ticks>(passes) * kWaitPassTicks;
-}
+inline Ticks playbackFrameTicks(double passes) { return kPageCopyTicks + static_cast<Ticks>(passes) * kWaitPassTicks; }
 
 // `ticks` in whole `unit`s, to the nearest, halves up.
 inline Ticks roundToUnits(Ticks ticks, Ticks unit) { return (2 * ticks + unit) / (2 * unit); }
