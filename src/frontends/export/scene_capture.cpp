@@ -26,8 +26,7 @@ class CaptureHost final : public Host {
   }
   bool playbackStarting() override {
     auto pages = std::make_unique<std::array<Page, kPageCount>>();
-    for (int page = 0; page < kPageCount; ++page)
-      (*pages)[static_cast<std::size_t>(page)] = program_->display().page(page);
+    for (int page = 0; page < kPageCount; ++page) (*pages)[static_cast<std::size_t>(page)] = program_->display().page(page);
     capture_.pages = std::move(pages);
     capture_.commits = program_->commitsDone();
     capture_.framePasses = waitPassCount(program_->frameDelay);
