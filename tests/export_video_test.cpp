@@ -25,7 +25,7 @@ using testing::ScratchDirectory;
 // 4.8 % of the pixels (scale 2, the complete scene) are off its colours by
 // more than 48 in a channel, where a 2 x 2 block of colour samples straddles
 // two page rows (a page row is 2.4 video rows at scale 2) or encoding blurs
-// an edge; one frame page differs from the next in about a tenth of the
+// an edge; one frame page differs from the next in 8.6 % to 8.9 % of the
 // pixels. And where two pages differ (a few hundred pixels between two
 // samples of the build-up), at least 97 % of those pixels are nearer to the
 // right page than to the other.
