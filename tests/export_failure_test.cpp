@@ -58,17 +58,25 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TargetIsADirectory", {"--export", "DIR/folder.gif"}, "is a directory"},
         FailureCase{"PageOutOfRange", {"--export", "DIR/page.png", "--page", "8"}, "--page"},
         FailureCase{"PageOfAGif", {"--export", "DIR/cartoon.gif", "--page", "2"}, "--page needs a .png"},
-        FailureCase{"BuildUpAsPng", {"--export", "DIR/page.png", "--frames", "build"}, "needs a .gif"},
+        FailureCase{"PageOfAVideo", {"--export", "DIR/cartoon.mp4", "--page", "2"}, "--page needs a .png"},
+        FailureCase{"BuildUpAsPng", {"--export", "DIR/page.png", "--frames", "build"}, "needs an animation"},
+        FailureCase{"OddScaleOfAVideo", {"--export", "DIR/cartoon.mp4", "--scale", "3"}, "needs scale 1 or an even"},
+        FailureCase{"SecondsOfAWebp", {"--export", "DIR/cartoon.webp", "--seconds", "5"}, "--seconds needs an .mp4"},
+        FailureCase{"SecondsOfABuildUp",
+                    {"--export", "DIR/build.mp4", "--frames", "build", "--seconds", "5"},
+                    "--seconds is for the playback"},
+        FailureCase{"NoSeconds", {"--export", "DIR/cartoon.mp4", "--seconds", "0"}, "--seconds needs a number"},
+        FailureCase{"TooManySeconds", {"--export", "DIR/cartoon.mp4", "--seconds", "3601"}, "--seconds needs"},
         FailureCase{"WithPageDump", {"--export", "DIR/cartoon.gif", "--dump-pages", "DIR/pages.bin"}, "--headless"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 // A disk that fills up: writes past a file-size limit fail with EFBIG.
 TEST(ExportFullDisk, FailsWithoutLeavingAFile) {
-  for (const std::string name : {"cartoon.gif", "build.gif", "page.png"}) {
+  for (const std::string name : {"cartoon.gif", "build.gif", "cartoon.webp", "cartoon.mp4", "build.mp4", "page.png"}) {
     SCOPED_TRACE(name);
     ScratchDirectory dir;
     std::vector<std::string> arguments = {"--export", dir.path(name)};
-    if (name == "build.gif") arguments.insert(arguments.end(), {"--frames", "build"});
+    if (name.rfind("build.", 0) == 0) arguments.insert(arguments.end(), {"--frames", "build"});
     const CommandResult result = testing::runLatticeWithFileLimit(arguments, 2048);
     EXPECT_EQ(result.status, 2);
     EXPECT_TRUE(isOneLine(result.standardError)) << result.standardError;
@@ -79,12 +87,14 @@ TEST(ExportFullDisk, FailsWithoutLeavingAFile) {
 }
 
 TEST(ExportProgress, ShowsOnATerminal) {
-  ScratchDirectory dir;
-  const CommandResult result = testing::runLatticeOnTerminal({"--export", dir.path("cartoon.gif")});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.standardError.find("lattice: wrote " + dir.path("cartoon.gif") + " (6 frames)"),
-            std::string::npos)
-      << result.standardError;
+  for (const auto& [name, frames] : {std::pair{"cartoon.gif", "30 frames"}, std::pair{"cartoon.mp4", "396 frames"}}) {
+    SCOPED_TRACE(name);
+    ScratchDirectory dir;
+    const CommandResult result = testing::runLatticeOnTerminal({"--export", dir.path(name)});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.standardError.find("lattice: wrote " + dir.path(name) + " (" + frames + ")"), std::string::npos)
+        << result.standardError;
+  }
 }
 
 // Stopped by a signal halfway, an export removes its temporary file and ends
@@ -94,7 +104,8 @@ TEST(ExportInterrupted, LeavesNoFileAndEndsByTheSignal) {
     SCOPED_TRACE(signal);
     ScratchDirectory dir;
     // Every commit a frame of 640 x 480: many seconds of work.
-    const pid_t pid = testing::startLattice({"--export", dir.path("long.gif"), "--frames", "build", "--every", "1"});
+    const char* name = signal == SIGTERM ? "long.mp4" : "long.gif";
+    const pid_t pid = testing::startLattice({"--export", dir.path(name), "--frames", "build", "--every", "1"});
     ASSERT_GT(pid, 0);
     // The temporary file appears once the signals are caught.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -78,7 +78,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       options.tracePlotsPath = *path;
     } else if (name == "--export") {
       const auto path = value();
-      if (!path || path->empty()) return fail("--export needs a file name ending in .gif or .png");
+      if (!path || path->empty()) return fail("--export needs a file name ending in .gif, .webp, .mp4 or .png");
       options.exportPath = *path;
       options.frontend = FrontendChoice::Export;
     } else if (name == "--scale") {
@@ -96,6 +96,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       const auto text = value();
       if (!text || !parseNumber(*text, options.every) || options.every < 1)
         return fail("--every needs a whole number of commits from 1");
+    } else if (name == "--seconds") {
+      const auto text = value();
+      double seconds = 0;
+      if (!text || !parsePositiveDouble(*text, seconds) || seconds > 3600.0)
+        return fail("--seconds needs a number of seconds above 0 and up to 3600");
+      options.seconds = seconds;
     } else if (name == "--page") {
       const auto text = value();
       int page = 0;
@@ -150,18 +156,22 @@ Headless:
       --trace-plots FILE write every plotted point to FILE
 
 Export:
-      --export FILE     draw the scene and write FILE: .gif (the playback,
-                          looping) or .png (one page)
-      --frames WHICH    GIF frames: playback (the six frame pages, 25.3 ms
-                          each) or build (the build-up on page 0, 19 ms a
-                          commit, the last picture held 3 s) (default
-                          playback); GIF delays are whole hundredths of a
-                          second, so each frame's time is rounded (25.3 ms
-                          to 30 ms)
+      --export FILE     draw the scene and write FILE: .gif or .webp (the
+                          playback, looping), .mp4 (the playback as H.264
+                          video) or .png (one page)
+      --frames WHICH    animation frames: playback (the six frame pages,
+                          25.3 ms each) or build (the build-up on page 0,
+                          19 ms a commit, the last picture held 3 s)
+                          (default playback); GIF delays are whole
+                          hundredths and WebP delays whole milliseconds, each
+                          frame ending at the one nearest its time
       --every K         with --frames build, one frame every K commits
                           (default 60)
+      --seconds S       the length of an .mp4 of the playback, to the
+                          nearest whole cycle (default 10)
       --scale N         scale the 320x200 pages to 4:3, N=2 gives 640x480;
-                          1 writes the raw pages (default 2)
+                          1 writes the raw pages (default 2); an .mp4 needs
+                          1 or an even N
       --page P          with .png, the page to write: 0 is the visual page
                           when the drawing ends, 1 to 6 the frame pages
                           (default 1)

@@ -32,6 +32,7 @@ struct Options {
   ExportFrames frames = ExportFrames::Playback;
   int every = 60;
   std::optional<int> page;
+  std::optional<double> seconds;
 };
 
 struct ParsedOptions {

@@ -33,7 +33,8 @@ int runFrontend(const Options& options) {
     case FrontendChoice::Terminal:
       return runTerminal(pace);
     case FrontendChoice::Export:
-      return runExport({*options.exportPath, options.keys, options.scale, options.frames, options.every, options.page});
+      return runExport({*options.exportPath, options.keys, options.scale, options.frames, options.every, options.page,
+                        options.seconds});
     case FrontendChoice::Automatic:
       break;
   }

@@ -20,8 +20,19 @@ extern const std::array<Colour, 16> kRgbiPalette;
 // [--keys KEYS] --dump-pages`; each 64,000 attributes, row 0 first.
 std::vector<std::string> dumpPages(const std::string& keys);
 
-// The picture shows `page` scaled: at scale 1 exactly 320 x 200, at scale N
-// 320N x 240N with each output pixel the page pixel under its centre.
+// `page` scaled: at scale 1 exactly 320 x 200, at scale N 320N x 240N with
+// each output pixel the page pixel under its centre, in the standard colours.
+Picture pagePicture(const std::string& page, int scale);
+
+// The picture shows `page` scaled, pixel for pixel.
 ::testing::AssertionResult showsPage(const Picture& picture, const std::string& page, int scale);
+
+// The share of the pixels of two pictures of one size in which some channel
+// differs by more than `tolerance`.
+double differingShare(const Picture& a, const Picture& b, int tolerance);
+
+// Of the pixels in which pictures `right` and `wrong` differ, the share in
+// which `picture` is nearer to `right` (in RGB distance) than to `wrong`.
+double nearerShare(const Picture& picture, const Picture& right, const Picture& wrong);
 
 }  // namespace lattice::testing

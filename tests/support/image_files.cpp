@@ -2,6 +2,8 @@
 
 #include <gif_lib.h>
 #include <png.h>
+#include <webp/decode.h>
+#include <webp/demux.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -79,6 +81,47 @@ std::optional<GifFile> readGif(const std::string& path) {
   return file;
 }
 
+std::optional<WebpFile> readWebp(const std::string& path) {
+  const std::string bytes = readFile(path);
+  const WebPData data{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+  WebPAnimDecoderOptions options;
+  if (!WebPAnimDecoderOptionsInit(&options)) return std::nullopt;
+  options.color_mode = MODE_RGBA;
+  std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(WebPAnimDecoderNew(&data, &options),
+                                                                       WebPAnimDecoderDelete);
+  WebPAnimInfo info;
+  if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info)) return std::nullopt;
+  WebpFile file;
+  file.width = static_cast<int>(info.canvas_width);
+  file.height = static_cast<int>(info.canvas_height);
+  file.loopCount = static_cast<int>(info.loop_count);
+  int before = 0;
+  while (WebPAnimDecoderHasMoreFrames(decoder.get())) {
+    std::uint8_t* rgba = nullptr;
+    int timestamp = 0;  // when the frame ends
+    if (!WebPAnimDecoderGetNext(decoder.get(), &rgba, &timestamp)) return std::nullopt;
+    WebpFrame frame;
+    frame.shown = {file.width, file.height, {}};
+    for (std::size_t i = 0; i < static_cast<std::size_t>(file.width) * static_cast<std::size_t>(file.height); ++i)
+      frame.shown.pixels.push_back({rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]});
+    frame.delayMilliseconds = timestamp - before;
+    before = timestamp;
+    file.frames.push_back(std::move(frame));
+  }
+  // How each frame is stored, from the demuxer under the decoder.
+  const WebPDemuxer* demuxer = WebPAnimDecoderGetDemuxer(decoder.get());
+  WebPIterator iterator;
+  for (std::size_t i = 0; i < file.frames.size(); ++i) {
+    if (!WebPDemuxGetFrame(demuxer, static_cast<int>(i + 1), &iterator)) return std::nullopt;
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(iterator.fragment.bytes, iterator.fragment.size, &features) != VP8_STATUS_OK)
+      return std::nullopt;
+    file.frames[i].lossless = features.format == 2;
+    WebPDemuxReleaseIterator(&iterator);
+  }
+  return file;
+}
+
 namespace {
 
 // libpng jumps back into this function on an error; its locals with
@@ -118,7 +161,8 @@ bool decodePng(std::FILE* in, PngFile& file, std::vector<png_byte>& rows) {
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != static_cast<std::size_t>(file.width) * 3) png_error(png, "not 8-bit RGB");
   rows.resize(static_cast<std::size_t>(file.width) * 3 * static_cast<std::size_t>(file.height));
-  for (int y = 0; y < file.height; ++y) png_read_row(png, rows.data() + static_cast<std::size_t>(y) * file.width * 3, nullptr);
+  for (int y = 0; y < file.height; ++y)
+    png_read_row(png, rows.data() + static_cast<std::size_t>(y) * file.width * 3, nullptr);
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
@@ -136,7 +180,8 @@ std::optional<PngFile> readPng(const std::string& path) {
   if (!decoded) return std::nullopt;
   file.picture.width = file.width;
   file.picture.height = file.height;
-  for (std::size_t i = 0; i + 2 < rows.size(); i += 3) file.picture.pixels.push_back({rows[i], rows[i + 1], rows[i + 2]});
+  for (std::size_t i = 0; i + 2 < rows.size(); i += 3)
+    file.picture.pixels.push_back({rows[i], rows[i + 1], rows[i + 2]});
   return file;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Reading exported pictures back with the libraries' own decoders: a GIF
 // through giflib's DGifSlurp, composed frame by frame as a viewer shows it,
-// and a PNG through libpng.
+// an animated WebP through libwebp's WebPAnimDecoder, and a PNG through
+// libpng.
 
 #include <array>
 #include <cstdint>
@@ -21,11 +22,13 @@ struct Picture {
   int width = 0;
   int height = 0;
   std::vector<Colour> pixels;
-  Colour at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+  Colour at(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+  }
 };
 
 struct GifFrame {
-  Picture shown;          // the screen after this frame was drawn
+  Picture shown;  // the screen after this frame was drawn
   int delayHundredths = 0;
   int left = 0, top = 0, width = 0, height = 0;  // the rectangle it covers
 };
@@ -41,6 +44,22 @@ struct GifFile {
 
 // Empty when the file cannot be decoded.
 std::optional<GifFile> readGif(const std::string& path);
+
+struct WebpFrame {
+  Picture shown;  // the canvas after this frame
+  int delayMilliseconds = 0;
+  bool lossless = false;  // stored in the lossless format
+};
+
+struct WebpFile {
+  int width = 0;
+  int height = 0;
+  int loopCount = -1;
+  std::vector<WebpFrame> frames;
+};
+
+// Empty when the file cannot be decoded.
+std::optional<WebpFile> readWebp(const std::string& path);
 
 struct PngFile {
   int width = 0;

@@ -2,31 +2,37 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "frontends/common/atomic_file.hpp"
-#include "frontends/common/pace.hpp"
 #include "frontends/common/stop_signals.hpp"
+#include "frontends/export/animation.hpp"
 #include "frontends/export/gif_animation.hpp"
+#include "frontends/export/mp4_video.hpp"
 #include "frontends/export/png_page.hpp"
 #include "frontends/export/progress_line.hpp"
 #include "frontends/export/scene_capture.hpp"
+#include "frontends/export/timeline.hpp"
+#include "frontends/export/webp_animation.hpp"
 
 namespace lattice {
 
 namespace {
 
-enum class ExportFormat { Gif, Png };
+enum class ExportFormat { Gif, Webp, Mp4, Png };
 
 constexpr int kDefaultScale = 2;
 constexpr int kDefaultPngPage = 1;
 constexpr int kFirstFramePage = 1;
 constexpr int kLastFramePage = 6;
+constexpr Ticks kFramePageCount = kLastFramePage - kFirstFramePage + 1;
+constexpr double kDefaultVideoSeconds = 10;
 // The build-up's last picture stays this long before the animation loops.
-constexpr double kBuildFinalHoldSeconds = 3.0;
+constexpr Ticks kBuildFinalHoldTicks = 3 * kTicksPerSecond;
 
 std::optional<ExportFormat> formatOf(const std::string& path) {
   const std::size_t dot = path.rfind('.');
@@ -35,8 +41,27 @@ std::optional<ExportFormat> formatOf(const std::string& path) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (extension == "gif") return ExportFormat::Gif;
+  if (extension == "webp") return ExportFormat::Webp;
+  if (extension == "mp4") return ExportFormat::Mp4;
   if (extension == "png") return ExportFormat::Png;
   return std::nullopt;
+}
+
+// Why the options do not fit the format; empty when they do.
+std::string misfit(const ExportSettings& options, ExportFormat format) {
+  if (format == ExportFormat::Png && options.frames == ExportFrames::Build)
+    return "--frames build needs an animation (.gif, .webp or .mp4)";
+  if (format != ExportFormat::Png && options.page) return "--page needs a .png file";
+  if (options.page && (*options.page < 0 || *options.page >= kPageCount))
+    return "page " + std::to_string(*options.page) + " does not exist (pages are 0 to 7)";
+  if (options.seconds && format != ExportFormat::Mp4) return "--seconds needs an .mp4 file";
+  if (options.seconds && options.frames == ExportFrames::Build)
+    return "--seconds is for the playback: the build-up lasts as long as the drawing";
+  const int scale = options.scale.value_or(kDefaultScale);
+  if (format == ExportFormat::Mp4 && scale > 1 && scale % 2 != 0)
+    return "--scale " + std::to_string(scale) +
+           ": an .mp4 needs scale 1 or an even scale, so that every pixel fills whole colour samples";
+  return "";
 }
 
 int fail(const std::string& message) {
@@ -49,39 +74,51 @@ int fail(const std::string& message) {
 // empty on success (or when a signal stopped it).
 class Exporter {
  public:
-  Exporter(const ExportSettings& options, std::FILE* out, ProgressLine& progress)
-      : options_(options), out_(out), progress_(progress), scale_(options.scale.value_or(kDefaultScale)) {}
+  Exporter(const ExportSettings& options, ExportFormat format, std::FILE* out, ProgressLine& progress)
+      : options_(options),
+        format_(format),
+        out_(out),
+        progress_(progress),
+        scale_(options.scale.value_or(kDefaultScale)) {}
 
+  // Frame pages 1 to 6 over and over, at the starting pace.
   std::string writePlayback() {
     const SceneCapture capture = draw([](const Page&, std::uint64_t) { return true; });
     if (!capture.pages) return "";
-    GifAnimation gif(out_, scale_, kStandardPalette);
-    // A frame of the default pace: the page copy and the wait's passes.
-    const double frameSeconds = Pace::kPageCopySeconds + capture.framePasses * Pace::kWaitPassSeconds;
-    double start = 0;
-    for (int page = kFirstFramePage; page <= kLastFramePage && !stopped(); ++page, start += frameSeconds) {
-      if (progress_.due()) progress_.show(label() + "writing frame page " + std::to_string(page));
-      if (!gif.show((*capture.pages)[static_cast<std::size_t>(page)], start)) return gif.error();
+    const Ticks frame = playbackFrameTicks(capture.framePasses);
+    const std::unique_ptr<FrameEncoder> encoder = makeEncoder(frame);
+    if (encoder->failed()) return encoder->error();
+    Animation animation(*encoder);
+    const Ticks frames = playbackCycles(frame * kFramePageCount) * kFramePageCount;
+    Ticks start = 0;
+    for (Ticks shown = 0; shown < frames && !stopped(); ++shown, start += frame) {
+      if (progress_.due())
+        progress_.show(label() + "writing frame " + std::to_string(shown + 1) + " of " + std::to_string(frames));
+      const auto page = static_cast<std::size_t>(kFirstFramePage + shown % kFramePageCount);
+      if (!animation.show((*capture.pages)[page], start)) return encoder->error();
     }
     if (stopped()) return "";
-    if (!gif.finish(start)) return gif.error();
-    frames_ = gif.framesWritten();
+    if (!animation.finish(start)) return encoder->error();
+    frames_ = encoder->framesWritten();
     return "";
   }
 
+  // Page 0 after every K-th commit and at the end, at the pace of the
+  // drawing, the last picture held.
   std::string writeBuild() {
-    GifAnimation gif(out_, scale_, kStandardPalette);
-    if (gif.failed()) return gif.error();
     const auto every = static_cast<std::uint64_t>(options_.every);
+    const std::unique_ptr<FrameEncoder> encoder = makeEncoder(options_.every * kPageCopyTicks);
+    if (encoder->failed()) return encoder->error();
+    Animation animation(*encoder);
     const SceneCapture capture = draw([&](const Page& visual, std::uint64_t commit) {
-      return commit % every != 0 || gif.show(visual, secondsAtCommit(commit));
+      return commit % every != 0 || animation.show(visual, ticksAtCommit(commit));
     });
-    if (gif.failed()) return gif.error();
+    if (encoder->failed()) return encoder->error();
     if (!capture.pages) return "";
-    const double end = secondsAtCommit(capture.commits);
-    if (capture.commits % every != 0 && !gif.show((*capture.pages)[kDisplayPage], end)) return gif.error();
-    if (!gif.finish(end + kBuildFinalHoldSeconds)) return gif.error();
-    frames_ = gif.framesWritten();
+    const Ticks end = ticksAtCommit(capture.commits);
+    if (capture.commits % every != 0 && !animation.show((*capture.pages)[kDisplayPage], end)) return encoder->error();
+    if (!animation.finish(end + kBuildFinalHoldTicks)) return encoder->error();
+    frames_ = encoder->framesWritten();
     return "";
   }
 
@@ -99,9 +136,43 @@ class Exporter {
   int frames() const { return frames_; }
 
  private:
-  static double secondsAtCommit(std::uint64_t commit) { return static_cast<double>(commit) * Pace::kPageCopySeconds; }
+  static Ticks ticksAtCommit(std::uint64_t commit) { return static_cast<Ticks>(commit) * kPageCopyTicks; }
   static bool stopped() { return StopSignals::received() != 0; }
   std::string label() const { return "lattice: " + options_.path + ": "; }
+
+  // A video samples the timeline once every `videoFrameTicks`.
+  std::unique_ptr<FrameEncoder> makeEncoder(Ticks videoFrameTicks) const {
+    switch (format_) {
+      case ExportFormat::Webp:
+        return std::make_unique<WebpAnimation>(out_, scale_, kStandardPalette);
+      case ExportFormat::Mp4:
+        return std::make_unique<Mp4Video>(out_, scale_, kStandardPalette, videoFrameTicks);
+      case ExportFormat::Gif:
+      case ExportFormat::Png:
+        break;
+    }
+    return std::make_unique<GifAnimation>(out_, scale_, kStandardPalette);
+  }
+
+  // The cycles of the playback in the file: a looping animation holds as
+  // many as it takes for their length to come out even in its delays (five
+  // of 152 ms for a GIF's hundredths, one for WebP's milliseconds), so its
+  // loop keeps the program's pace; a video lasts --seconds, to the nearest
+  // whole cycle, so that a player that loops it loops smoothly.
+  Ticks playbackCycles(Ticks cycle) const {
+    switch (format_) {
+      case ExportFormat::Webp:
+        return cyclesToComeOutEven(cycle, kTicksPerMillisecond);
+      case ExportFormat::Mp4: {
+        const double seconds = options_.seconds.value_or(kDefaultVideoSeconds);
+        return std::max<Ticks>(1, roundToUnits(std::llround(seconds * kTicksPerSecond), cycle));
+      }
+      case ExportFormat::Gif:
+      case ExportFormat::Png:
+        break;
+    }
+    return cyclesToComeOutEven(cycle, kTicksPerHundredth);
+  }
 
   // Runs the drawing, with the progress line and the signals looked at
   // after every commit.
@@ -114,6 +185,7 @@ class Exporter {
   }
 
   const ExportSettings& options_;
+  ExportFormat format_;
   std::FILE* out_;
   ProgressLine& progress_;
   int scale_;
@@ -125,23 +197,22 @@ class Exporter {
 int runExport(const ExportSettings& options) {
   const std::string& target = options.path;
   const std::optional<ExportFormat> format = formatOf(target);
-  if (!format) return fail(target + ": unknown export format (the file name must end in .gif or .png)");
-  if (*format == ExportFormat::Png && options.frames == ExportFrames::Build)
-    return fail("--frames build needs a .gif file");
-  if (*format == ExportFormat::Gif && options.page) return fail("--page needs a .png file");
-  if (options.page && (*options.page < 0 || *options.page >= kPageCount))
-    return fail("page " + std::to_string(*options.page) + " does not exist (pages are 0 to 7)");
+  if (!format) return fail(target + ": unknown export format (the file name must end in .gif, .webp, .mp4 or .png)");
+  if (const std::string why = misfit(options, *format); !why.empty()) return fail(why);
 
   StopSignals signals;
   ProgressLine progress;
   auto file = std::make_unique<AtomicFile>(target);
   if (!file->file()) return fail(file->error());
 
-  Exporter exporter(options, file->file(), progress);
+  Exporter exporter(options, *format, file->file(), progress);
   std::string error;
-  if (*format == ExportFormat::Png) error = exporter.writePng();
-  else if (options.frames == ExportFrames::Build) error = exporter.writeBuild();
-  else error = exporter.writePlayback();
+  if (*format == ExportFormat::Png)
+    error = exporter.writePng();
+  else if (options.frames == ExportFrames::Build)
+    error = exporter.writeBuild();
+  else
+    error = exporter.writePlayback();
 
   if (StopSignals::received()) {
     progress.end();
@@ -149,8 +220,10 @@ int runExport(const ExportSettings& options) {
     signals.raiseAgain();
     return 2;
   }
-  if (!error.empty()) error = target + ": cannot write file: " + error;
-  else if (!file->commit()) error = file->error();
+  if (!error.empty())
+    error = target + ": cannot write file: " + error;
+  else if (!file->commit())
+    error = file->error();
   if (!error.empty()) {
     progress.end();
     return fail(error);

@@ -1,7 +1,7 @@
 #pragma once
-// lattice --export FILE: the cartoon drawn headlessly and written as a
-// looping animated GIF (.gif: the playback cycle, or the build-up) or as one
-// page in a PNG (.png).
+// lattice --export FILE: the cartoon drawn headlessly and written as an
+// animation of the playback cycle or of the build-up (.gif and .webp, which
+// loop, and .mp4, an H.264 video) or as one page in a PNG (.png).
 
 #include <optional>
 #include <string>
@@ -14,12 +14,13 @@ namespace lattice {
 enum class ExportFrames { Playback, Build };
 
 struct ExportSettings {
-  std::string path;               // ends in .gif or .png
+  std::string path;               // ends in .gif, .webp, .mp4 or .png
   std::vector<ScriptedKey> keys;  // the keyboard of the drawing
   std::optional<int> scale;       // 1: the raw pages; N: 320N x 240N
   ExportFrames frames = ExportFrames::Playback;
   int every = 60;                 // commits between build-up frames
   std::optional<int> page;        // the page of a PNG
+  std::optional<double> seconds;  // how long an MP4 of the playback lasts
 };
 
 // Returns the exit status: 0 when the file was written, 2 (with a one-line

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +14,7 @@ namespace lattice {
 namespace {
 
 constexpr int kPaletteBits = 4;       // 16 colours
+constexpr int kShortestDelay = 2;     // hundredths
 constexpr int kLongestDelay = 65535;  // the delay field has 16 bits
 
 // The application extension that makes viewers loop: NETSCAPE2.0, sub-block
@@ -23,11 +23,6 @@ constexpr char kLoopApplication[] = "NETSCAPE2.0";
 constexpr GifByteType kLoopForEver[] = {1, 0, 0};
 
 }  // namespace
-
-int gifDelayHundredths(double seconds) {
-  const double hundredths = std::round(seconds * 100.0);
-  return static_cast<int>(std::clamp(hundredths, 1.0, static_cast<double>(kLongestDelay)));
-}
 
 // Our end of giflib's output function: bytes go to the file, and the first
 // failure's errno is kept for the message.
@@ -45,14 +40,14 @@ struct GifAnimation::Output {
 };
 
 GifAnimation::GifAnimation(std::FILE* out, int scale, const std::array<Rgb, 16>& palette)
-    : output_(std::make_unique<Output>()), scale_(scale) {
+    : output_(std::make_unique<Output>()), scale_(scale), delays_(kTicksPerHundredth, kShortestDelay) {
   output_->file = out;
   int openError = 0;
   // Our own output function: EGifOpenFileName would create the file readable
   // by its owner only.
   output_->gif = EGifOpen(output_.get(), &Output::write, &openError);
   if (!output_->gif) {
-    error_ = GifErrorString(openError);
+    fail(GifErrorString(openError));
     return;
   }
   // Without this the sequential writer starts the file as GIF87a, which has
@@ -63,7 +58,7 @@ GifAnimation::GifAnimation(std::FILE* out, int scale, const std::array<Rgb, 16>&
   for (std::size_t i = 0; i < palette.size(); ++i) colours[i] = {palette[i].red, palette[i].green, palette[i].blue};
   ColorMapObject* map = GifMakeMapObject(16, colours);
   if (!map) {
-    error_ = "out of memory";
+    fail("out of memory");
     return;
   }
   const ImageSize size = scaledSize(scale);
@@ -84,34 +79,17 @@ GifAnimation::~GifAnimation() {
 
 bool GifAnimation::check(int gifResult) {
   if (gifResult == GIF_OK) return true;
-  if (error_.empty()) {
-    error_ = output_->writeErrno ? std::strerror(output_->writeErrno) : GifErrorString(output_->gif->Error);
-  }
-  return false;
+  return fail(output_->writeErrno ? std::strerror(output_->writeErrno) : GifErrorString(output_->gif->Error));
 }
 
-bool GifAnimation::show(const Page& page, double startSeconds) {
+bool GifAnimation::finish() {
   if (failed()) return false;
-  if (pending_ && *pending_ == page) return true;  // the frame on screen goes on
-  if (pending_ && !writePending(startSeconds)) return false;
-  if (!pending_) pending_ = std::make_unique<Page>();
-  *pending_ = page;
-  pendingStart_ = startSeconds;
-  return true;
-}
-
-bool GifAnimation::finish(double endSeconds) {
-  if (failed()) return false;
-  if (pending_ && !writePending(endSeconds)) return false;
-  pending_.reset();
   written_.reset();
   int closeError = 0;
   const int closed = EGifCloseFile(output_->gif, &closeError);
   output_->gif = nullptr;
-  if (closed != GIF_OK) {
-    error_ = output_->writeErrno ? std::strerror(output_->writeErrno) : GifErrorString(closeError);
-    return false;
-  }
+  if (closed != GIF_OK)
+    return fail(output_->writeErrno ? std::strerror(output_->writeErrno) : GifErrorString(closeError));
   return true;
 }
 
@@ -146,27 +124,28 @@ Rectangle changedRectangle(const Page* before, const Page& now, int scale) {
 
 }  // namespace
 
-bool GifAnimation::writePending(double endSeconds) {
+bool GifAnimation::add(const Page& page, Ticks end) {
+  if (failed()) return false;
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;  // the next frame is drawn over this one
   control.UserInputFlag = false;
-  control.DelayTime = gifDelayHundredths(endSeconds - pendingStart_);
+  control.DelayTime = static_cast<int>(std::min<Ticks>(delays_.delayUntil(end), kLongestDelay));
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   const std::size_t length = EGifGCBToExtension(&control, extension);
   if (!check(EGifPutExtension(output_->gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension))) return false;
 
-  const Rectangle changed = changedRectangle(written_.get(), *pending_, scale_);
+  const Rectangle changed = changedRectangle(written_.get(), page, scale_);
   if (!check(EGifPutImageDesc(output_->gif, changed.left, changed.top, changed.width, changed.height, false, nullptr)))
     return false;
   std::vector<GifPixelType> row(static_cast<std::size_t>(scaledSize(scale_).width));
   for (int y = changed.top; y < changed.top + changed.height; ++y) {
-    scaleRow(*pending_, scale_, y, row.data());
+    scaleRow(page, scale_, y, row.data());
     if (!check(EGifPutLine(output_->gif, row.data() + changed.left, changed.width))) return false;
   }
   if (!written_) written_ = std::make_unique<Page>();
-  *written_ = *pending_;
-  ++framesWritten_;
+  *written_ = page;
+  countFrames(1);
   return true;
 }
 

@@ -1,0 +1,160 @@
+// The MP4 export, read back with FFmpeg's libavformat and libavcodec: an
+// H.264 stream in yuv420p of the expected size, pixel shape, frame rate,
+// duration and frame count, each decoded frame (in RGB) close to the page it
+// should show and far from every other page.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "support/command.hpp"
+#include "support/exported_pages.hpp"
+#include "support/video_file.hpp"
+
+namespace lattice {
+namespace {
+
+using testing::dumpPages;
+using testing::Fraction;
+using testing::Picture;
+using testing::runLattice;
+using testing::ScratchDirectory;
+
+// How near a decoded frame is to the page it should show. Measured: at most
+// 4.8 % of the pixels (scale 2, the complete scene) are off its colours by
+// more than 48 in a channel, where a 2 x 2 block of colour samples straddles
+// two page rows (a page row is 2.4 video rows at scale 2) or encoding blurs
+// an edge; one frame page differs from the next in 8.6 % to 8.9 % of the
+// pixels. And where two pages differ (a few hundred pixels between two
+// samples of the build-up), at least 97 % of those pixels are nearer to the
+// right page than to the other.
+constexpr int kColourTolerance = 48;
+constexpr double kOffShare = 0.06;
+constexpr double kNearerShare = 0.95;
+
+// A playback frame at the starting pace: 19 ms + 23 x 19/69 ms = 76/3 ms.
+const Fraction kPlaybackFrameSeconds{76, 3000};
+
+struct VideoCheck {
+  int width, height;
+  Fraction sampleAspectRatio;
+  Fraction frameSeconds;
+  // The page each frame shows, in order.
+  std::vector<std::string> framePages;
+  int scale;
+};
+
+void expectVideo(const std::string& path, const VideoCheck& check) {
+  std::set<std::string> distinct(check.framePages.begin(), check.framePages.end());
+  std::vector<std::string> pages(distinct.begin(), distinct.end());
+  std::vector<Picture> pictures;
+  for (const std::string& page : pages) pictures.push_back(testing::pagePicture(page, check.scale));
+  std::size_t frame = 0;
+  const auto video = testing::readVideo(path, [&](const Picture& decoded) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    ASSERT_LT(frame, check.framePages.size());
+    const std::string& page = check.framePages[frame++];
+    const std::size_t right = static_cast<std::size_t>(std::find(pages.begin(), pages.end(), page) - pages.begin());
+    const double off = testing::differingShare(decoded, pictures[right], kColourTolerance);
+    double worst = 1;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+      if (i != right) worst = std::min(worst, testing::nearerShare(decoded, pictures[right], pictures[i]));
+    EXPECT_LT(off, kOffShare) << "far from its page";
+    EXPECT_GT(worst, kNearerShare) << "as near to another page";
+  });
+  ASSERT_TRUE(video) << "cannot decode " << path;
+  EXPECT_NE(video->container.find("mp4"), std::string::npos) << video->container;
+  EXPECT_EQ(video->codec, "h264");
+  EXPECT_EQ(video->pixelFormat, "yuv420p");
+  EXPECT_EQ(video->width, check.width);
+  EXPECT_EQ(video->height, check.height);
+  EXPECT_EQ(video->sampleAspectRatio, check.sampleAspectRatio);
+  const auto frames = static_cast<std::int64_t>(check.framePages.size());
+  EXPECT_EQ(frame, check.framePages.size());
+  ASSERT_EQ(video->frameTimes.size(), check.framePages.size());
+  // A constant rate, exactly the frame time, from 0.
+  EXPECT_EQ(video->frameRate, (Fraction{check.frameSeconds.den, check.frameSeconds.num}));
+  for (std::int64_t i = 0; i < frames; ++i)
+    EXPECT_EQ(video->frameTimes[static_cast<std::size_t>(i)],
+              (Fraction{i * check.frameSeconds.num, check.frameSeconds.den}))
+        << "frame " << i;
+  EXPECT_EQ(video->duration, (Fraction{frames * check.frameSeconds.num, check.frameSeconds.den}));
+}
+
+// Frame pages 1 to 6 over and over.
+std::vector<std::string> playbackPages(const std::vector<std::string>& pages, int frames) {
+  std::vector<std::string> shown;
+  for (int i = 0; i < frames; ++i) shown.push_back(pages.at(static_cast<std::size_t>(1 + i % 6)));
+  return shown;
+}
+
+// 10 s by default, to the nearest whole cycle of 152 ms: 66 cycles.
+TEST(ExportVideo, PlaybackIsTenSecondsOfH264AtTheProgramsFrameRate) {
+  ScratchDirectory dir;
+  const auto result = runLattice({"--export", dir.path("cartoon.mp4")});
+  ASSERT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  const auto pages = dumpPages("");
+  ASSERT_EQ(pages.size(), 8u);
+  expectVideo(dir.path("cartoon.mp4"), {640, 480, {1, 1}, kPlaybackFrameSeconds, playbackPages(pages, 396), 2});
+  EXPECT_EQ(dir.entries().size(), 1u);
+}
+
+// At scale 1 the raw pages, their pixels stored 5:6 so that players show
+// 4:3; at 4 the 1280 x 960 picture.
+TEST(ExportVideo, ScaleAndSecondsAreKept) {
+  struct Case {
+    std::string scale, seconds;
+    int width, height;
+    Fraction sampleAspectRatio;
+    int frames;
+  };
+  const auto pages = dumpPages("5000:enter");
+  ASSERT_EQ(pages.size(), 8u);
+  for (const Case& c : {Case{"1", "1", 320, 200, {5, 6}, 42}, Case{"4", "0.3", 1280, 960, {1, 1}, 12}}) {
+    SCOPED_TRACE("scale " + c.scale);
+    ScratchDirectory dir;
+    const auto result = runLattice(
+        {"--export", dir.path("short.mp4"), "--keys", "5000:enter", "--scale", c.scale, "--seconds", c.seconds});
+    ASSERT_EQ(result.status, 0) << result.standardError;
+    expectVideo(dir.path("short.mp4"), {c.width, c.height, c.sampleAspectRatio, kPlaybackFrameSeconds,
+                                        playbackPages(pages, c.frames), std::stoi(c.scale)});
+  }
+}
+
+// The build-up at its pace, one frame for every K commits; each frame shows
+// the sample on screen at its middle, the last picture for 3 s more.
+TEST(ExportVideo, BuildUpSamplesTheVisualPageEveryKCommits) {
+  constexpr int kEvery = 100;
+  constexpr int kLastCommit = 1010;
+  ScratchDirectory dir;
+  const auto result = runLattice({"--export", dir.path("build.mp4"), "--frames", "build", "--every",
+                                  std::to_string(kEvery), "--keys", std::to_string(kLastCommit) + ":enter"});
+  ASSERT_EQ(result.status, 0) << result.standardError;
+  // In milliseconds from the first sample.
+  std::vector<std::pair<int, std::string>> samples;
+  for (int commit = kEvery; commit <= kLastCommit; commit += kEvery) samples.emplace_back(commit, "");
+  samples.emplace_back(kLastCommit, "");
+  for (auto& [commit, page] : samples) {
+    const auto pages = dumpPages(std::to_string(commit) + ":enter");
+    ASSERT_EQ(pages.size(), 8u);
+    page = pages[0];
+  }
+  const int frameMs = kEvery * 19;
+  const int totalMs = (kLastCommit - kEvery) * 19 + 3000;
+  const int frames = (2 * totalMs + frameMs) / (2 * frameMs);
+  ASSERT_EQ(frames, 11);
+  std::vector<std::string> shown;
+  for (int frame = 0; frame < frames; ++frame) {
+    const double middle = (frame + 0.5) * frameMs;
+    std::string page;
+    for (const auto& [commit, sample] : samples)
+      if ((commit - kEvery) * 19 <= middle) page = sample;
+    shown.push_back(page);
+  }
+  expectVideo(dir.path("build.mp4"), {640, 480, {1, 1}, {frameMs, 1000}, shown, 2});
+}
+
+}  // namespace
+}  // namespace lattice
