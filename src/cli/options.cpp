@@ -1,29 +1,11 @@
 #include "cli/options.hpp"
 
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
+#include <set>
 
 #include "cli/version.hpp"
+#include "frontends/common/decimal_number.hpp"
 
 namespace lattice {
-
-namespace {
-
-template <typename Number>
-bool parseNumber(const std::string& text, Number& value) {
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  return !text.empty() && ec == std::errc() && stop == end;
-}
-
-bool parsePositiveDouble(const std::string& text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value) && value > 0;
-}
-
-}  // namespace
 
 ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
   ParsedOptions parsed;
@@ -32,6 +14,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     parsed.error = std::move(message);
     return parsed;
   };
+  std::set<std::string> given;
+  std::string frontendOption;  // the option that chose the frontend
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
     std::optional<std::string> inlineValue;
@@ -39,28 +23,45 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       inlineValue = name.substr(eq + 1);
       name = name.substr(0, eq);
     }
+    given.insert(name);
     auto value = [&]() -> std::optional<std::string> {
       if (inlineValue) return inlineValue;
       if (i + 1 < arguments.size()) return arguments[++i];
       return std::nullopt;
     };
     auto takesNoValue = [&] { return !inlineValue; };
+    // One frontend a run, whatever the order of the options.
+    auto choose = [&](FrontendChoice choice) {
+      if (!frontendOption.empty() && options.frontend != choice) return false;
+      options.frontend = choice;
+      frontendOption = name;
+      return true;
+    };
+    auto conflict = [&] { return fail(frontendOption + " and " + name + " cannot be used together"); };
+    // An output's file, given once.
+    auto takePath = [&](std::optional<std::string>& path, const std::string& needs) -> std::string {
+      const auto text = value();
+      if (!text || text->empty()) return name + " needs " + needs;
+      if (path) return name + " is given twice";
+      path = *text;
+      return "";
+    };
 
     if ((name == "--help" || name == "-h") && takesNoValue()) {
       options.showHelp = true;
     } else if ((name == "--version" || name == "-V") && takesNoValue()) {
       options.showVersion = true;
     } else if (name == "--headless" && takesNoValue()) {
-      options.frontend = FrontendChoice::Headless;
+      if (!choose(FrontendChoice::Headless)) return conflict();
     } else if (name == "--window" && takesNoValue()) {
-      options.frontend = FrontendChoice::Window;
+      if (!choose(FrontendChoice::Window)) return conflict();
     } else if (name == "--terminal" && takesNoValue()) {
-      options.frontend = FrontendChoice::Terminal;
+      if (!choose(FrontendChoice::Terminal)) return conflict();
     } else if (name == "--fast" && takesNoValue()) {
       options.fastDrawing = true;
     } else if (name == "--speed") {
       const auto text = value();
-      if (!text || !parsePositiveDouble(*text, options.speed) || options.speed > 1000.0)
+      if (!text || !parseDecimalNumber(*text, options.speed) || options.speed <= 0 || options.speed > 1000.0)
         return fail("--speed needs a factor above 0 and up to 1000");
     } else if (name == "--keys") {
       const auto text = value();
@@ -69,37 +70,35 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       if (!script.error.empty()) return fail(script.error);
       options.keys.insert(options.keys.end(), script.keys.begin(), script.keys.end());
     } else if (name == "--dump-pages") {
-      const auto path = value();
-      if (!path || path->empty()) return fail("--dump-pages needs a file name");
-      options.dumpPagesPath = *path;
+      if (auto error = takePath(options.dumpPagesPath, "a file name"); !error.empty()) return fail(error);
     } else if (name == "--trace-plots") {
-      const auto path = value();
-      if (!path || path->empty()) return fail("--trace-plots needs a file name");
-      options.tracePlotsPath = *path;
+      if (auto error = takePath(options.tracePlotsPath, "a file name"); !error.empty()) return fail(error);
     } else if (name == "--export") {
-      const auto path = value();
-      if (!path || path->empty()) return fail("--export needs a file name ending in .gif or .png");
-      options.exportPath = *path;
-      options.frontend = FrontendChoice::Export;
+      if (!choose(FrontendChoice::Export)) return conflict();
+      if (auto error = takePath(options.exportPath, "a file name ending in .gif or .png"); !error.empty())
+        return fail(error);
     } else if (name == "--scale") {
       const auto text = value();
       int scale = 0;
-      if (!text || !parseNumber(*text, scale) || scale < 1 || scale > 16)
+      if (!text || !parseWholeNumber(*text, scale) || scale < 1 || scale > 16)
         return fail("--scale needs a whole number from 1 to 16");
       options.scale = scale;
     } else if (name == "--frames") {
       const auto text = value();
-      if (text == "playback") options.frames = ExportFrames::Playback;
-      else if (text == "build") options.frames = ExportFrames::Build;
-      else return fail("--frames needs 'playback' or 'build'");
+      if (text == "playback")
+        options.frames = ExportFrames::Playback;
+      else if (text == "build")
+        options.frames = ExportFrames::Build;
+      else
+        return fail("--frames needs 'playback' or 'build'");
     } else if (name == "--every") {
       const auto text = value();
-      if (!text || !parseNumber(*text, options.every) || options.every < 1)
+      if (!text || !parseWholeNumber(*text, options.every) || options.every < 1)
         return fail("--every needs a whole number of commits from 1");
     } else if (name == "--page") {
       const auto text = value();
       int page = 0;
-      if (!text || !parseNumber(*text, page) || page < 0 || page > 7)
+      if (!text || !parseWholeNumber(*text, page) || page < 0 || page > 7)
         return fail("--page needs a page number from 0 to 7");
       options.page = page;
     } else {
@@ -113,6 +112,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
   if (!options.keys.empty() && options.frontend != FrontendChoice::Headless &&
       options.frontend != FrontendChoice::Export)
     return fail("--keys needs --headless or --export");
+  for (const std::string option : {"--frames", "--every", "--scale", "--page"}) {
+    if (given.count(option) && options.frontend != FrontendChoice::Export) return fail(option + " needs --export");
+  }
+  if (options.frontend == FrontendChoice::Headless || options.frontend == FrontendChoice::Export) {
+    for (const std::string option : {"--speed", "--fast"}) {
+      if (given.count(option)) return fail(option + " does not apply to " + frontendOption);
+    }
+  }
   return parsed;
 }
 

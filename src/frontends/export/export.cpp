@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontends/common/atomic_file.hpp"
+#include "frontends/common/failure_report.hpp"
 #include "frontends/common/pace.hpp"
 #include "frontends/common/stop_signals.hpp"
 #include "frontends/export/gif_animation.hpp"
@@ -37,11 +38,6 @@ std::optional<ExportFormat> formatOf(const std::string& path) {
   if (extension == "gif") return ExportFormat::Gif;
   if (extension == "png") return ExportFormat::Png;
   return std::nullopt;
-}
-
-int fail(const std::string& message) {
-  std::fprintf(stderr, "lattice: %s\n", message.c_str());
-  return 2;
 }
 
 // One export in progress: the drawing, the progress line, and the encoder
@@ -101,7 +97,7 @@ class Exporter {
  private:
   static double secondsAtCommit(std::uint64_t commit) { return static_cast<double>(commit) * Pace::kPageCopySeconds; }
   static bool stopped() { return StopSignals::received() != 0; }
-  std::string label() const { return "lattice: " + options_.path + ": "; }
+  std::string label() const { return "lattice: " + printable(options_.path) + ": "; }
 
   // Runs the drawing, with the progress line and the signals looked at
   // after every commit.
@@ -125,23 +121,26 @@ class Exporter {
 int runExport(const ExportSettings& options) {
   const std::string& target = options.path;
   const std::optional<ExportFormat> format = formatOf(target);
-  if (!format) return fail(target + ": unknown export format (the file name must end in .gif or .png)");
+  if (!format) return reportFailure(target + ": unknown export format (the file name must end in .gif or .png)");
   if (*format == ExportFormat::Png && options.frames == ExportFrames::Build)
-    return fail("--frames build needs a .gif file");
-  if (*format == ExportFormat::Gif && options.page) return fail("--page needs a .png file");
+    return reportFailure("--frames build needs a .gif file");
+  if (*format == ExportFormat::Gif && options.page) return reportFailure("--page needs a .png file");
   if (options.page && (*options.page < 0 || *options.page >= kPageCount))
-    return fail("page " + std::to_string(*options.page) + " does not exist (pages are 0 to 7)");
+    return reportFailure("page " + std::to_string(*options.page) + " does not exist (pages are 0 to 7)");
 
   StopSignals signals;
   ProgressLine progress;
   auto file = std::make_unique<AtomicFile>(target);
-  if (!file->file()) return fail(file->error());
+  if (!file->file()) return reportFailure(file->error());
 
   Exporter exporter(options, file->file(), progress);
   std::string error;
-  if (*format == ExportFormat::Png) error = exporter.writePng();
-  else if (options.frames == ExportFrames::Build) error = exporter.writeBuild();
-  else error = exporter.writePlayback();
+  if (*format == ExportFormat::Png)
+    error = exporter.writePng();
+  else if (options.frames == ExportFrames::Build)
+    error = exporter.writeBuild();
+  else
+    error = exporter.writePlayback();
 
   if (StopSignals::received()) {
     progress.end();
@@ -149,13 +148,15 @@ int runExport(const ExportSettings& options) {
     signals.raiseAgain();
     return 2;
   }
-  if (!error.empty()) error = target + ": cannot write file: " + error;
-  else if (!file->commit()) error = file->error();
+  if (!error.empty())
+    error = target + ": cannot write file: " + error;
+  else if (!file->commit())
+    error = file->error();
   if (!error.empty()) {
     progress.end();
-    return fail(error);
+    return reportFailure(error);
   }
-  progress.finish("lattice: wrote " + target + " (" + std::to_string(exporter.frames()) +
+  progress.finish("lattice: wrote " + printable(target) + " (" + std::to_string(exporter.frames()) +
                   (exporter.frames() == 1 ? " picture)" : " frames)"));
   return 0;
 }
