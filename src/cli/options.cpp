@@ -154,7 +154,9 @@ Headless:
                           printable character (default: no keys)
       --dump-pages FILE when the drawing ends, write the eight pages to FILE
                           (8 x 64000 bytes, one attribute a pixel) and stop
-      --trace-plots FILE write every plotted point to FILE
+      --trace-plots FILE write every plotted point to FILE, complete when
+                          the drawing ends (for both, FILE - is standard
+                          output)
 
 Export:
       --export FILE     draw the scene and write FILE: .gif (the playback,
@@ -176,11 +178,15 @@ Export:
   -h, --help            show this help and exit
   -V, --version         show the version and exit
 
+One of --window, --terminal, --headless and --export at most; numbers are
+decimal digits, FACTOR with a decimal point if need be.
+
 Exit status: 0 when the cartoon ends (also after a run-time error report),
 2 for a bad command line, an output file that cannot be written, or no
 display to show the cartoon on.
 
-The manual page lattice(1) describes the keys, the environment and examples.
+The manual page lattice(1) describes the keys, the output files, the
+environment and examples.
 )";
 }
 

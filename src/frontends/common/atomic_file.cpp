@@ -44,7 +44,7 @@ mode_t creationMask() {
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
   const OutputPath output = findOutputPath(target_);
   if (!output.error.empty()) {
-    error_ = target_ + ": " + output.error;
+    fail(output.error);
     return;
   }
   switch (output.kind) {
@@ -60,7 +60,7 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
         close(fd);
         createTemporary(output.path, &output.file);
       } else {
-        error_ = target_ + ": cannot write file: " + std::strerror(errno);
+        fail(std::string("cannot write file: ") + std::strerror(errno));
       }
       break;
     case OutputKind::NewFile:
@@ -76,7 +76,7 @@ void AtomicFile::openDirectly(const std::string& path) {
   const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0) file_ = fdopen(fd, "wb");
   if (!file_) {
-    error_ = target_ + ": cannot write file: " + std::strerror(errno);
+    fail(std::string("cannot write file: ") + std::strerror(errno));
     if (fd >= 0) close(fd);
   }
 }
@@ -85,8 +85,8 @@ void AtomicFile::createTemporary(const std::string& path, const struct stat* exi
   std::string pattern = temporaryPatternFor(path);
   const int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
-    error_ = target_ + (existing ? ": cannot create a temporary file beside it: " : ": cannot create file: ") +
-             std::strerror(errno);
+    fail((existing ? "cannot create a temporary file beside it: " : "cannot create file: ") +
+         std::string(std::strerror(errno)));
     return;
   }
   temporary_ = pattern;
@@ -103,7 +103,7 @@ void AtomicFile::createTemporary(const std::string& path, const struct stat* exi
   }
   file_ = fdopen(fd, "wb");
   if (!file_) {
-    error_ = target_ + ": cannot create file: " + std::strerror(errno);
+    fail(std::string("cannot create file: ") + std::strerror(errno));
     close(fd);
     abandon();
   }
@@ -118,17 +118,21 @@ bool AtomicFile::commit() {
   const bool closed = file_ == stdout || std::fclose(file_) == 0;
   file_ = nullptr;
   if (!written || !closed) {
-    error_ = target_ + ": cannot write file: " + std::strerror(written ? errno : savedErrno);
+    fail(std::string("cannot write file: ") + std::strerror(written ? errno : savedErrno));
     abandon();
     return false;
   }
   if (!temporary_.empty() && std::rename(temporary_.c_str(), destination_.c_str()) != 0) {
-    error_ = target_ + ": cannot write file: " + std::strerror(errno);
+    fail(std::string("cannot write file: ") + std::strerror(errno));
     abandon();
     return false;
   }
   temporary_.clear();
   return true;
+}
+
+void AtomicFile::fail(const std::string& problem) {
+  error_ = (target_ == "-" ? "standard output" : target_) + ": " + problem;
 }
 
 void AtomicFile::abandon() {

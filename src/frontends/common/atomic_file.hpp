@@ -34,6 +34,7 @@ class AtomicFile {
  private:
   void openDirectly(const std::string& path);
   void createTemporary(const std::string& path, const struct stat* existing);
+  void fail(const std::string& problem);
   void abandon();
 
   std::string target_;

@@ -66,7 +66,7 @@ OutputPath findOutputPath(const std::string& path) {
   output.path = path;
   if (path == "-") {
     output.kind = OutputKind::StandardOutput;
-    if (fstat(STDOUT_FILENO, &output.file) != 0) output.error = std::string("standard output: ") + std::strerror(errno);
+    if (fstat(STDOUT_FILENO, &output.file) != 0) output.error = std::strerror(errno);
     return output;
   }
   if (path.ends_with('/')) {
