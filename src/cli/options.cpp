@@ -7,6 +7,20 @@
 
 namespace lattice {
 
+namespace {
+
+// Every number of the command line is read by these, one way: decimal digits.
+template <typename Number>
+bool parseNumber(const std::string& text, Number& value) {
+  return parseWholeNumber(text, value);
+}
+
+bool parsePositiveDouble(const std::string& text, double& value) {
+  return parseDecimalNumber(text, value) && value > 0;
+}
+
+}  // namespace
+
 ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
   ParsedOptions parsed;
   Options& options = parsed.options;
@@ -61,7 +75,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       options.fastDrawing = true;
     } else if (name == "--speed") {
       const auto text = value();
-      if (!text || !parseDecimalNumber(*text, options.speed) || options.speed <= 0 || options.speed > 1000.0)
+      if (!text || !parsePositiveDouble(*text, options.speed) || options.speed > 1000.0)
         return fail("--speed needs a factor above 0 and up to 1000");
     } else if (name == "--keys") {
       const auto text = value();
@@ -80,7 +94,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--scale") {
       const auto text = value();
       int scale = 0;
-      if (!text || !parseWholeNumber(*text, scale) || scale < 1 || scale > 16)
+      if (!text || !parseNumber(*text, scale) || scale < 1 || scale > 16)
         return fail("--scale needs a whole number from 1 to 16");
       options.scale = scale;
     } else if (name == "--frames") {
@@ -93,12 +107,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         return fail("--frames needs 'playback' or 'build'");
     } else if (name == "--every") {
       const auto text = value();
-      if (!text || !parseWholeNumber(*text, options.every) || options.every < 1)
+      if (!text || !parseNumber(*text, options.every) || options.every < 1)
         return fail("--every needs a whole number of commits from 1");
     } else if (name == "--page") {
       const auto text = value();
       int page = 0;
-      if (!text || !parseWholeNumber(*text, page) || page < 0 || page > 7)
+      if (!text || !parseNumber(*text, page) || page < 0 || page > 7)
         return fail("--page needs a page number from 0 to 7");
       options.page = page;
     } else {
