@@ -154,6 +154,9 @@ TEST(CommandLine, MessagesEscapeTheControlCharactersTyped) {
       {{"--bogus-\x7f"}, "--bogus-\\x7f"},
       {{"--r\xc3\xa9sum\xc3\xa9"}, "--r\xc3\xa9sum\xc3\xa9"},
       {{"--\xe2\x82\xac-\xc0\x9b"}, "--\xe2\x82\xac-\\xc0\\x9b"},
+      // Leads that no UTF-8 has: an overlong form, a surrogate, past U+10FFFF.
+      {{"--\xf9\x80\x80\x80-\xed\xa0\x80"}, "--\\xf9\\x80\\x80\\x80-\\xed\\xa0\\x80"},
+      {{"--\xe0\x80\x9b-\xf4\x90\x80\x80"}, "--\\xe0\\x80\\x9b-\\xf4\\x90\\x80\\x80"},
   };
   for (const EscapeCase& c : cases) {
     const CommandResult result = runLattice(c.arguments);

@@ -37,7 +37,7 @@ std::optional<std::string> followLinks(std::string path) {
     const ssize_t length = readlink(path.c_str(), target.data(), target.size());
     if (length < 0) return std::nullopt;
     const std::string next(target.data(), static_cast<std::size_t>(length));
-    path = next.front() == '/' ? next : directoryOf(path) + next;
+    path = next.starts_with('/') ? next : directoryOf(path) + next;
   }
 }
 
