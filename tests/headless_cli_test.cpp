@@ -2,10 +2,15 @@
 // --trace-plots, scripted keys, and the errors that must write nothing.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <regex>
 #include <sstream>
+#include <thread>
 
+#include "support/child_process.hpp"
 #include "support/command.hpp"
 
 namespace lattice {
@@ -54,8 +59,8 @@ TEST(HeadlessCli, EnterAtACommitStopsTheDrawingThere) {
 
 TEST(HeadlessCli, TracesEveryPlotWithItsStoredBits) {
   ScratchDirectory dir;
-  const auto result = runLattice({"--headless", "--keys", "1200:enter", "--trace-plots", dir.path("trace"),
-                                  "--dump-pages", dir.path("pages")});
+  const auto result = runLattice(
+      {"--headless", "--keys", "1200:enter", "--trace-plots", dir.path("trace"), "--dump-pages", dir.path("pages")});
   ASSERT_EQ(result.status, 0);
   std::istringstream trace(readFile(dir.path("trace")));
   std::string line;
@@ -78,6 +83,27 @@ TEST(HeadlessCli, TracesEveryPlotWithItsStoredBits) {
   // are two edges and six circles of the third star.
   const std::size_t star = 3 * 93 * 6 + 7 * 40 + 218 * 12;
   EXPECT_EQ(lines, 2 * star + 2 * 93 * 6 + 6 * 40);
+}
+
+// Playback plots nothing, so the trace is whole when the drawing ends: a run
+// that plays back until it is stopped has written it by then.
+TEST(HeadlessCli, TheTraceIsWrittenWhenTheDrawingEnds) {
+  ScratchDirectory dir;
+  ASSERT_EQ(runLattice({"--headless", "--keys", "1200:enter", "--trace-plots", dir.path("ended"), "--dump-pages",
+                        dir.path("pages")})
+                .status,
+            0);
+  const pid_t pid = testing::startLattice({"--headless", "--keys", "1200:enter", "--trace-plots", dir.path("playing")});
+  ASSERT_GT(pid, 0);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (readFile(dir.path("playing")).empty() && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::string playing = readFile(dir.path("playing"));
+  // Still playing back: the trace is not the run's last act.
+  EXPECT_EQ(kill(pid, SIGKILL), 0);
+  EXPECT_EQ(testing::waitForExit(pid), 128 + SIGKILL);
+  EXPECT_FALSE(playing.empty());
+  EXPECT_TRUE(playing == readFile(dir.path("ended")));
 }
 
 TEST(HeadlessCli, ARunTimeErrorReportsOnStandardOutputOnly) {

@@ -1,26 +1,22 @@
 #include "cli/options.hpp"
 
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
+#include <set>
 
 #include "cli/version.hpp"
+#include "frontends/common/decimal_number.hpp"
 
 namespace lattice {
 
 namespace {
 
+// Every number of the command line is read by these, one way: decimal digits.
 template <typename Number>
 bool parseNumber(const std::string& text, Number& value) {
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  return !text.empty() && ec == std::errc() && stop == end;
+  return parseWholeNumber(text, value);
 }
 
 bool parsePositiveDouble(const std::string& text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value) && value > 0;
+  return parseDecimalNumber(text, value) && value > 0;
 }
 
 }  // namespace
@@ -32,6 +28,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     parsed.error = std::move(message);
     return parsed;
   };
+  std::set<std::string> given;
+  std::string frontendOption;  // the option that chose the frontend
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
     std::optional<std::string> inlineValue;
@@ -39,23 +37,40 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       inlineValue = name.substr(eq + 1);
       name = name.substr(0, eq);
     }
+    given.insert(name);
     auto value = [&]() -> std::optional<std::string> {
       if (inlineValue) return inlineValue;
       if (i + 1 < arguments.size()) return arguments[++i];
       return std::nullopt;
     };
     auto takesNoValue = [&] { return !inlineValue; };
+    // One frontend a run, whatever the order of the options.
+    auto choose = [&](FrontendChoice choice) {
+      if (!frontendOption.empty() && options.frontend != choice) return false;
+      options.frontend = choice;
+      frontendOption = name;
+      return true;
+    };
+    auto conflict = [&] { return fail(frontendOption + " and " + name + " cannot be used together"); };
+    // An output's file, given once.
+    auto takePath = [&](std::optional<std::string>& path, const std::string& needs) -> std::string {
+      const auto text = value();
+      if (!text || text->empty()) return name + " needs " + needs;
+      if (path) return name + " is given twice";
+      path = *text;
+      return "";
+    };
 
     if ((name == "--help" || name == "-h") && takesNoValue()) {
       options.showHelp = true;
     } else if ((name == "--version" || name == "-V") && takesNoValue()) {
       options.showVersion = true;
     } else if (name == "--headless" && takesNoValue()) {
-      options.frontend = FrontendChoice::Headless;
+      if (!choose(FrontendChoice::Headless)) return conflict();
     } else if (name == "--window" && takesNoValue()) {
-      options.frontend = FrontendChoice::Window;
+      if (!choose(FrontendChoice::Window)) return conflict();
     } else if (name == "--terminal" && takesNoValue()) {
-      options.frontend = FrontendChoice::Terminal;
+      if (!choose(FrontendChoice::Terminal)) return conflict();
     } else if (name == "--fast" && takesNoValue()) {
       options.fastDrawing = true;
     } else if (name == "--speed") {
@@ -69,18 +84,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       if (!script.error.empty()) return fail(script.error);
       options.keys.insert(options.keys.end(), script.keys.begin(), script.keys.end());
     } else if (name == "--dump-pages") {
-      const auto path = value();
-      if (!path || path->empty()) return fail("--dump-pages needs a file name");
-      options.dumpPagesPath = *path;
+      if (auto error = takePath(options.dumpPagesPath, "a file name"); !error.empty()) return fail(error);
     } else if (name == "--trace-plots") {
-      const auto path = value();
-      if (!path || path->empty()) return fail("--trace-plots needs a file name");
-      options.tracePlotsPath = *path;
+      if (auto error = takePath(options.tracePlotsPath, "a file name"); !error.empty()) return fail(error);
     } else if (name == "--export") {
-      const auto path = value();
-      if (!path || path->empty()) return fail("--export needs a file name ending in .gif, .webp, .mp4 or .png");
-      options.exportPath = *path;
-      options.frontend = FrontendChoice::Export;
+      if (!choose(FrontendChoice::Export)) return conflict();
+      if (auto error = takePath(options.exportPath, "a file name ending in .gif, .webp, .mp4 or .png");
+          !error.empty())
+        return fail(error);
     } else if (name == "--scale") {
       const auto text = value();
       int scale = 0;
@@ -89,9 +100,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       options.scale = scale;
     } else if (name == "--frames") {
       const auto text = value();
-      if (text == "playback") options.frames = ExportFrames::Playback;
-      else if (text == "build") options.frames = ExportFrames::Build;
-      else return fail("--frames needs 'playback' or 'build'");
+      if (text == "playback")
+        options.frames = ExportFrames::Playback;
+      else if (text == "build")
+        options.frames = ExportFrames::Build;
+      else
+        return fail("--frames needs 'playback' or 'build'");
     } else if (name == "--every") {
       const auto text = value();
       if (!text || !parseNumber(*text, options.every) || options.every < 1)
@@ -119,6 +133,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
   if (!options.keys.empty() && options.frontend != FrontendChoice::Headless &&
       options.frontend != FrontendChoice::Export)
     return fail("--keys needs --headless or --export");
+  for (const std::string option : {"--frames", "--every", "--scale", "--page"}) {
+    if (given.count(option) && options.frontend != FrontendChoice::Export) return fail(option + " needs --export");
+  }
+  if (options.frontend == FrontendChoice::Headless || options.frontend == FrontendChoice::Export) {
+    for (const std::string option : {"--speed", "--fast"}) {
+      if (given.count(option)) return fail(option + " does not apply to " + frontendOption);
+    }
+  }
   return parsed;
 }
 
@@ -153,7 +175,9 @@ Headless:
                           printable character (default: no keys)
       --dump-pages FILE when the drawing ends, write the eight pages to FILE
                           (8 x 64000 bytes, one attribute a pixel) and stop
-      --trace-plots FILE write every plotted point to FILE
+      --trace-plots FILE write every plotted point to FILE, complete when
+                          the drawing ends (for both, FILE - is standard
+                          output)
 
 Export:
       --export FILE     draw the scene and write FILE: .gif or .webp (the
@@ -179,11 +203,15 @@ Export:
   -h, --help            show this help and exit
   -V, --version         show the version and exit
 
+One of --window, --terminal, --headless and --export at most; numbers are
+decimal digits, FACTOR with a decimal point if need be.
+
 Exit status: 0 when the cartoon ends (also after a run-time error report),
 2 for a bad command line, an output file that cannot be written, or no
 display to show the cartoon on.
 
-The manual page lattice(1) describes the keys, the environment and examples.
+The manual page lattice(1) describes the keys, the output files, the
+environment and examples.
 )";
 }
 

@@ -3,6 +3,10 @@
 // file-size limit (a disk that fills up), standard error on a terminal, or
 // a run that the test interrupts.
 
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +24,19 @@ CommandResult runLatticeOnTerminal(const std::vector<std::string>& arguments);
 // Starts lattice with its standard streams on /dev/null.
 pid_t startLattice(const std::vector<std::string>& arguments);
 
+// How runLatticeAs sets up the child. Standard input is /dev/null.
+struct ChildSetup {
+  std::string workingDirectory;  // empty: the test's own
+  std::string standardOutput;    // a file for standard output; empty: a pipe, captured
+  std::optional<uid_t> user;     // run as this user, in its primary group
+  // Runs in the test once the child exists, before it starts lattice: the
+  // child's process id is known, so files named after it can be planted.
+  std::function<void(pid_t)> beforeStart;
+};
+
+// Runs lattice as `setup` says; captures standard error (on a pipe) and
+// standard output when it is not sent to a file. Status 126 means that the
+// binary could not be started as that user.
+CommandResult runLatticeAs(const std::vector<std::string>& arguments, const ChildSetup& setup);
 
 }  // namespace lattice::testing

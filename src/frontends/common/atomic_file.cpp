@@ -5,58 +5,125 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+
+#include "frontends/common/output_path.hpp"
 
 namespace lattice {
 
 namespace {
 
-std::string temporaryNameFor(const std::string& target, int attempt) {
-  const std::size_t slash = target.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  return directory + "." + name + "." + std::to_string(getpid()) + "." + std::to_string(attempt) + ".tmp";
+constexpr std::string_view kRandomPart = ".XXXXXX";
+
+// ".NAME.XXXXXX" in the file's directory, NAME shortened where the whole
+// would pass the directory's limit on names (at a character's start, so a
+// UTF-8 name stays valid); mkstemp replaces the Xs with random characters.
+std::string temporaryPatternFor(const std::string& path) {
+  const std::string directory = directoryOf(path);
+  std::string name(1, '.');
+  name.append(path, directory.size());
+  const long limit = pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+  const std::size_t longest = (limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX) - kRandomPart.size();
+  if (name.size() > longest) {
+    std::size_t cut = longest;
+    while (cut > 1 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return directory + name + std::string(kRandomPart);
+}
+
+mode_t creationMask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
 }
 
 }  // namespace
 
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
-  struct stat info{};
-  if (stat(target_.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    error_ = target_ + ": is a directory";
+  const OutputPath output = findOutputPath(target_);
+  if (!output.error.empty()) {
+    fail(output.error);
     return;
   }
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary_ = temporaryNameFor(target_, attempt);
-    const int fd = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      file_ = fdopen(fd, "wb");
-      if (!file_) close(fd);
+  switch (output.kind) {
+    case OutputKind::StandardOutput:
+      file_ = stdout;
       break;
-    }
-    if (errno != EEXIST) break;
-  }
-  if (!file_) {
-    error_ = target_ + ": cannot create file: " + std::strerror(errno);
-    temporary_.clear();
+    case OutputKind::Stream:
+      openDirectly(output.path);
+      break;
+    case OutputKind::ExistingFile:
+      // Only what the user may write is replaced, as open() would judge it.
+      if (const int fd = open(output.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); fd >= 0) {
+        close(fd);
+        createTemporary(output.path, &output.file);
+      } else {
+        fail(std::string("cannot write file: ") + std::strerror(errno));
+      }
+      break;
+    case OutputKind::NewFile:
+      createTemporary(output.path, nullptr);
+      break;
   }
 }
 
 AtomicFile::~AtomicFile() { abandon(); }
 
+void AtomicFile::openDirectly(const std::string& path) {
+  // O_TRUNC is ignored by devices, FIFOs and terminals.
+  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) file_ = fdopen(fd, "wb");
+  if (!file_) {
+    fail(std::string("cannot write file: ") + std::strerror(errno));
+    if (fd >= 0) close(fd);
+  }
+}
+
+void AtomicFile::createTemporary(const std::string& path, const struct stat* existing) {
+  std::string pattern = temporaryPatternFor(path);
+  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    fail((existing ? "cannot create a temporary file beside it: " : "cannot create file: ") +
+         std::string(std::strerror(errno)));
+    return;
+  }
+  temporary_ = pattern;
+  destination_ = path;
+  if (existing) {
+    // The owner first, as a change of owner may clear mode bits; where the
+    // user may not give the file away, at least its group. The file is
+    // written either way.
+    [[maybe_unused]] const bool owned = fchown(fd, existing->st_uid, existing->st_gid) == 0 ||
+                                        fchown(fd, static_cast<uid_t>(-1), existing->st_gid) == 0;
+    fchmod(fd, existing->st_mode & 0777);
+  } else {
+    fchmod(fd, 0666 & ~creationMask());  // mkstemp makes it 0600
+  }
+  file_ = fdopen(fd, "wb");
+  if (!file_) {
+    fail(std::string("cannot create file: ") + std::strerror(errno));
+    close(fd);
+    abandon();
+  }
+}
+
 bool AtomicFile::commit() {
   if (!file_) return false;
-  const bool written = std::fflush(file_) == 0 && !std::ferror(file_) && fsync(fileno(file_)) == 0;
+  bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+  // Only a file has its bytes to wait for; a terminal or pipe refuses fsync.
+  if (written && !temporary_.empty()) written = fsync(fileno(file_)) == 0;
   const int savedErrno = errno;
-  const bool closed = std::fclose(file_) == 0;
+  const bool closed = file_ == stdout || std::fclose(file_) == 0;
   file_ = nullptr;
   if (!written || !closed) {
-    error_ = target_ + ": cannot write file: " + std::strerror(written ? errno : savedErrno);
+    fail(std::string("cannot write file: ") + std::strerror(written ? errno : savedErrno));
     abandon();
     return false;
   }
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    error_ = target_ + ": cannot write file: " + std::strerror(errno);
+  if (!temporary_.empty() && std::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+    fail(std::string("cannot write file: ") + std::strerror(errno));
     abandon();
     return false;
   }
@@ -64,11 +131,13 @@ bool AtomicFile::commit() {
   return true;
 }
 
+void AtomicFile::fail(const std::string& problem) {
+  error_ = (target_ == "-" ? "standard output" : target_) + ": " + problem;
+}
+
 void AtomicFile::abandon() {
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  if (file_ && file_ != stdout) std::fclose(file_);
+  file_ = nullptr;
   if (!temporary_.empty()) {
     unlink(temporary_.c_str());
     temporary_.clear();

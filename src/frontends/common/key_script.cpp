@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+
+#include "frontends/common/decimal_number.hpp"
 
 #include "platform/pc_keys.hpp"
 
@@ -38,17 +39,21 @@ KeyScriptResult parseKeyScript(std::string_view script) {
     }
     const std::string_view pollText = script.substr(at, colon - at);
     std::uint64_t poll = 0;
-    const auto [end, ec] = std::from_chars(pollText.data(), pollText.data() + pollText.size(), poll);
-    if (pollText.empty() || ec != std::errc() || end != pollText.data() + pollText.size() || poll == 0) {
+    if (!parseWholeNumber(pollText, poll) || poll == 0) {
       result.error = "bad poll number '" + std::string(pollText) + "' in key script (expected a whole number from 1)";
       return result;
     }
     const std::size_t keyStart = colon + 1;
     std::size_t keyEnd = script.find(',', keyStart);
-    // A comma right after the colon is the comma key itself.
-    if (keyEnd == keyStart) keyEnd = script.find(',', keyStart + 1);
+    // A comma right after the colon is the comma key itself where it ends
+    // the entry; before anything else it is the comma after a missing key.
+    if (keyEnd == keyStart && (keyStart + 1 == script.size() || script[keyStart + 1] == ',')) ++keyEnd;
     if (keyEnd == std::string_view::npos) keyEnd = script.size();
     const std::string_view key = script.substr(keyStart, keyEnd - keyStart);
+    if (key.empty()) {
+      result.error = "a key is missing after '" + std::string(script.substr(at, keyStart - at)) + "' in key script";
+      return result;
+    }
     const auto named = std::find_if(kNamedKeys.begin(), kNamedKeys.end(),
                                     [&](const NamedKey& candidate) { return candidate.name == key; });
     if (named != kNamedKeys.end()) {

@@ -1,7 +1,9 @@
 #pragma once
 // The scripted keyboard of a headless run: "POLL:KEY,POLL:KEY,...", where
 // POLL is the 1-based number of the poll at which the key is waiting and KEY
-// is enter, esc, left, right, ctrl-break or one printable character.
+// is enter, esc, left, right, ctrl-break or one printable character. The
+// comma key is followed by the comma that ends its entry, or by the end:
+// "1:,,2:a"; in "1:,2:a" the key after "1:" is missing.
 
 #include <cstdint>
 #include <optional>

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frontends/common/atomic_file.hpp"
+#include "frontends/common/failure_report.hpp"
 #include "frontends/common/stop_signals.hpp"
 #include "frontends/export/animation.hpp"
 #include "frontends/export/gif_animation.hpp"
@@ -62,11 +63,6 @@ std::string misfit(const ExportSettings& options, ExportFormat format) {
     return "--scale " + std::to_string(scale) +
            ": an .mp4 needs scale 1 or an even scale, so that every pixel fills whole colour samples";
   return "";
-}
-
-int fail(const std::string& message) {
-  std::fprintf(stderr, "lattice: %s\n", message.c_str());
-  return 2;
 }
 
 // One export in progress: the drawing, the progress line, and the encoder
@@ -138,7 +134,7 @@ class Exporter {
  private:
   static Ticks ticksAtCommit(std::uint64_t commit) { return static_cast<Ticks>(commit) * kPageCopyTicks; }
   static bool stopped() { return StopSignals::received() != 0; }
-  std::string label() const { return "lattice: " + options_.path + ": "; }
+  std::string label() const { return "lattice: " + printable(options_.path) + ": "; }
 
   // A video samples the timeline once every `videoFrameTicks`.
   std::unique_ptr<FrameEncoder> makeEncoder(Ticks videoFrameTicks) const {
@@ -197,13 +193,14 @@ class Exporter {
 int runExport(const ExportSettings& options) {
   const std::string& target = options.path;
   const std::optional<ExportFormat> format = formatOf(target);
-  if (!format) return fail(target + ": unknown export format (the file name must end in .gif, .webp, .mp4 or .png)");
-  if (const std::string why = misfit(options, *format); !why.empty()) return fail(why);
+  if (!format)
+    return reportFailure(target + ": unknown export format (the file name must end in .gif, .webp, .mp4 or .png)");
+  if (const std::string why = misfit(options, *format); !why.empty()) return reportFailure(why);
 
   StopSignals signals;
   ProgressLine progress;
   auto file = std::make_unique<AtomicFile>(target);
-  if (!file->file()) return fail(file->error());
+  if (!file->file()) return reportFailure(file->error());
 
   Exporter exporter(options, *format, file->file(), progress);
   std::string error;
@@ -226,9 +223,9 @@ int runExport(const ExportSettings& options) {
     error = file->error();
   if (!error.empty()) {
     progress.end();
-    return fail(error);
+    return reportFailure(error);
   }
-  progress.finish("lattice: wrote " + target + " (" + std::to_string(exporter.frames()) +
+  progress.finish("lattice: wrote " + printable(target) + " (" + std::to_string(exporter.frames()) +
                   (exporter.frames() == 1 ? " picture)" : " frames)"));
   return 0;
 }

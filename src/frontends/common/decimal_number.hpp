@@ -1,0 +1,31 @@
+#pragma once
+// Numbers as the command line takes them, one way for every option: decimal
+// digits only. No sign, no spaces, no hexadecimal, no exponent, no "inf".
+
+#include <charconv>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+
+namespace lattice {
+
+// One or more digits, within the range of Number.
+template <typename Number>
+bool parseWholeNumber(std::string_view text, Number& value) {
+  static_assert(std::is_integral_v<Number>);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// Digits with at most one decimal point among them: 2, 0.5, .5 or 2.
+inline bool parseDecimalNumber(std::string_view text, double& value) {
+  const std::size_t point = text.find('.');
+  const bool digitsOnly = text.find_first_not_of("0123456789.") == std::string_view::npos;
+  const bool onePoint = point == std::string_view::npos || text.find('.', point + 1) == std::string_view::npos;
+  if (!digitsOnly || !onePoint || text.find_first_of("0123456789") == std::string_view::npos) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace lattice
