@@ -125,7 +125,8 @@ void CellPicture::render(const Page& page, std::string& out) {
   std::sort(order_.begin(), order_.end());
   for (std::size_t i = 0; i < order_.size(); ++i) {
     const auto index = static_cast<std::size_t>(order_[i] & 0xFFFFFFFF);
-    const int column = layout_.left + static_cast<int>(index % width), row = layout_.top + static_cast<int>(index / width);
+    const int column = layout_.left + static_cast<int>(index % width),
+              row = layout_.top + static_cast<int>(index / width);
     // A short gap of unchanged blank cells is cheaper to write again than
     // to jump over.
     if (row == cursorRow_ && column > cursorColumn_ && column - cursorColumn_ <= 3 && background_ != kUnknownColour) {

@@ -48,13 +48,13 @@ class CellPicture {
   CellShader shader_;
   PictureLayout layout_;
   BoxFilter filter_;
-  std::vector<std::uint32_t> drawn_;     // per picture cell: upper << 16 | lower, as last sent
-  std::vector<std::uint32_t> wanted_;    // per picture cell: upper << 16 | lower, as it should look
-  std::vector<std::uint64_t> order_;     // the cells to send, in order: sort key << 32 | index
+  std::vector<std::uint32_t> drawn_;   // per picture cell: upper << 16 | lower, as last sent
+  std::vector<std::uint32_t> wanted_;  // per picture cell: upper << 16 | lower, as it should look
+  std::vector<std::uint64_t> order_;   // the cells to send, in order: sort key << 32 | index
   bool clearPending_ = true;
-  int cursorColumn_ = -1;             // the terminal's cursor, when known
+  int cursorColumn_ = -1;  // the terminal's cursor, when known
   int cursorRow_ = -1;
-  int foreground_ = kUnknownColour;   // the colours in force on the terminal
+  int foreground_ = kUnknownColour;  // the colours in force on the terminal
   int background_ = kUnknownColour;
 };
 

@@ -93,7 +93,9 @@ int nearestAttribute(Rgb colour, const std::array<Rgb, 16>& palette) {
 ColourCodes colourCodes(ColourDepth depth, const std::array<Rgb, 16>& palette) {
   ColourCodes codes;
   codes.shownAs.resize(kCellColours);
-  const int terminalColours = depth == ColourDepth::TrueColour ? kCellColours : depth == ColourDepth::Colours256 ? 256 : 16;
+  const int terminalColours = depth == ColourDepth::TrueColour   ? kCellColours
+                              : depth == ColourDepth::Colours256 ? 256
+                                                                 : 16;
   codes.foreground.resize(static_cast<std::size_t>(terminalColours));
   codes.background.resize(static_cast<std::size_t>(terminalColours));
   for (int colour = 0; colour < kCellColours; ++colour) {

@@ -23,8 +23,8 @@ ColourDepth colourDepthFrom(const char* colorterm, const char* term);
 // xterm table's numbers, with 16 the palette's attributes (the basic colours
 // are taken to look like them).
 struct ColourCodes {
-  std::vector<std::uint16_t> shownAs;       // per CellColour, the terminal colour that shows it
-  std::vector<std::string> foreground;      // per terminal colour, its SGR parameters ("38;2;85;85;255")
+  std::vector<std::uint16_t> shownAs;   // per CellColour, the terminal colour that shows it
+  std::vector<std::string> foreground;  // per terminal colour, its SGR parameters ("38;2;85;85;255")
   std::vector<std::string> background;
 };
 
