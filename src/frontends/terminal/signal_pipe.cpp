@@ -86,10 +86,8 @@ SignalPipe::Received SignalPipe::drain() {
   ssize_t count;
   while ((count = read(readFd_, bytes, sizeof bytes)) > 0 || (count < 0 && errno == EINTR)) {
     for (ssize_t i = 0; i < count; ++i) {
-      if (bytes[i] == 'w')
-        received.resized = true;
-      else
-        received.end = true;
+      if (bytes[i] == 'w') received.resized = true;
+      else received.end = true;
     }
   }
   return received;
