@@ -30,8 +30,12 @@ class CellShader {
   CellColour shade(const AttributeAreas& areas, std::uint32_t total) const;
 
  private:
+  // The nearest levels to a colour in linear light.
+  CellColour rounded(const std::array<double, 3>& linear) const;
+
   std::array<std::array<double, 3>, 16> linear_{};  // the palette in linear light
   std::array<double, 3> levelStarts_{};             // where levels 1 to 3 begin, in linear light
+  std::array<CellColour, 16> solid_{};              // a half cell all of one attribute
 };
 
 }  // namespace lattice
