@@ -1,18 +1,18 @@
 #!/usr/bin/env python3
-"""The terminal frontend in a real terminal emulator (tmux, 100 x 40).
+"""The terminal frontend in a real terminal emulator (tmux, 100 x 40 and 80 x 24).
 
 Runs `lattice --terminal --fast`, waits for playback, captures the pane with
-its colours and compares every half cell with the finished scene's frame
-pages from `lattice --headless --dump-pages`, scaled down the same way.
-Then Right and Left, and Esc: exit status 0, `stty -a` the same before and
-after, the screen blank with the cursor at the top left. Then the same
-ending through SIGTERM.
+its colours and compares it, half cell by half cell, with the finished
+scene's frame pages from `lattice --headless --dump-pages`, box-filtered here
+to the same cells: the average of each cell's pixels in linear light, each
+weighted by its area in the cell. Then Right and Left, and Esc: exit status
+0, `stty -a` the same before and after, the screen blank with the cursor at
+the top left. Then the same ending through SIGTERM, at 80 x 24.
 
 Usage: tmux_end_to_end.py LATTICE_BINARY
 """
 
 import os
-import re
 import shlex
 import signal
 import subprocess
@@ -20,12 +20,8 @@ import sys
 import tempfile
 import time
 
-COLUMNS, ROWS = 100, 40
-PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
-           (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
-           (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
-LIGHT_BLUE, LIGHT_RED, BLACK = PALETTE[9], PALETTE[12], PALETTE[0]
-WIDTH, HEIGHT = 320, 200
+from terminal_picture import (HEIGHT, PALETTE, TOLERANCE, WIDTH, Tmux, best_frame, box_filtered, layout, parse_capture,
+                              read_pages, score)
 
 
 def fail(message):
@@ -33,110 +29,31 @@ def fail(message):
     sys.exit(1)
 
 
-class Tmux:
-    """A tmux server of our own, on its own socket, so that nothing else is touched."""
-
-    def __init__(self, directory, name):
-        self.socket = os.path.join(directory, "tmux-%s.sock" % name)
-
-    def __call__(self, *arguments, check=True):
-        result = subprocess.run(["tmux", "-S", self.socket, *arguments], capture_output=True, text=True,
-                                env={k: v for k, v in os.environ.items() if k != "TMUX"})
-        if check and result.returncode != 0:
-            fail("tmux %s: %s" % (" ".join(arguments), result.stderr.strip()))
-        return result.stdout
-
-    def kill(self):
-        self("kill-server", check=False)
-
-
-def expected_half_cells(pages):
-    """Half cell (x, y) -> the set of colours the frame pages give it.
-
-    The picture is the widest 4:3 one that fits, two pixel rows per cell,
-    centred; a half cell shows the colour most of its lit pixels have (the
-    higher attribute on a tie), black when none is lit."""
-    width = min(COLUMNS, 2 * ROWS * 4 // 3)
-    height = (3 * width + 2) // 4
-    left, top = (COLUMNS - width) // 2, (ROWS - (height + 1) // 2) // 2
+def majority_rule(page, columns, rows):
+    """What the terminal showed before it averaged: in each half cell the
+    colour most of its lit pixels have (the higher attribute on a tie), black
+    only when none is lit, the pixels cut into whole columns and rows."""
+    left, top, width, height = layout(columns, rows)
 
     def span(i, parts, pixels):
         start = i * pixels // parts
         return start, max(start + 1, (i + 1) * pixels // parts)
 
-    expected = {}
+    shown = {}
     for y in range(height):
         r0, r1 = span(y, height, HEIGHT)
         for x in range(width):
             c0, c1 = span(x, width, WIDTH)
-            colours = set()
-            for page in pages:
-                counts = [0] * 16
-                for row in range(r0, r1):
-                    for attribute in page[row * WIDTH + c0:row * WIDTH + c1]:
-                        counts[attribute] += 1
-                best = 0
-                for attribute in range(1, 16):
-                    if counts[attribute] and (best == 0 or counts[attribute] >= counts[best]):
-                        best = attribute
-                colours.add(PALETTE[best])
-            expected[(left + x, 2 * top + y)] = colours
-    return expected
-
-
-SGR = re.compile(r"\x1b\[([0-9;:]*)m")
-
-
-def parse_capture(text):
-    """capture-pane -e output -> {(column, half row): (r, g, b) or None for the default}."""
-    shown = {}
-    fg = bg = None
-    for row, line in enumerate(text.split("\n")[:ROWS]):
-        column, i = 0, 0
-        while i < len(line):
-            match = SGR.match(line, i)
-            if match:
-                values = [int(v) if v else 0 for v in re.split("[;:]", match.group(1))]
-                j = 0
-                while j < len(values):
-                    v = values[j]
-                    if v == 0:
-                        fg = bg = None
-                    elif v in (38, 48) and j + 4 < len(values) and values[j + 1] == 2:
-                        colour = tuple(values[j + 2:j + 5])
-                        if v == 38:
-                            fg = colour
-                        else:
-                            bg = colour
-                        j += 4
-                    elif v == 39:
-                        fg = None
-                    elif v == 49:
-                        bg = None
-                    j += 1
-                i = match.end()
-                continue
-            char = line[i]
-            upper, lower = {" ": (bg, bg), "\u2580": (fg, bg), "\u2584": (bg, fg), "\u2588": (fg, fg)}.get(char, ("?", "?"))
-            shown[(column, 2 * row)] = upper
-            shown[(column, 2 * row + 1)] = lower
-            column += 1
-            i += 1
-        # capture-pane trims trailing spaces, but not the colour change before them.
-        for rest in range(column, COLUMNS):
-            shown[(rest, 2 * row)] = shown[(rest, 2 * row + 1)] = bg
+            counts = [0] * 16
+            for row in range(r0, r1):
+                for attribute in page[row * WIDTH + c0:row * WIDTH + c1]:
+                    counts[attribute] += 1
+            best = 0
+            for attribute in range(1, 16):
+                if counts[attribute] and (best == 0 or counts[attribute] >= counts[best]):
+                    best = attribute
+            shown[(left + x, 2 * top + y)] = PALETTE[best]
     return shown
-
-
-def score(shown, expected):
-    """Fraction of the picture's half cells showing a colour of some frame, and the lit counts."""
-    matched = blue = red = 0
-    for place, colours in expected.items():
-        colour = shown.get(place) or BLACK  # trimmed or default cells are black
-        matched += colour in colours
-        blue += colour == LIGHT_BLUE
-        red += colour == LIGHT_RED
-    return matched / len(expected), blue, red
 
 
 def wait_for(predicate, limit, what):
@@ -149,7 +66,15 @@ def wait_for(predicate, limit, what):
     fail("timed out waiting for " + what())
 
 
-def run_and_end(binary, directory, expected, ending):
+def run_and_end(binary, directory, pages, ending, columns, rows):
+    renditions = [box_filtered(page, columns, rows) for page in pages]
+    # The tolerance tells the averaged picture from the old one: the majority
+    # rule's rendition of a page falls outside it in most lit cells.
+    old = max(score(majority_rule(page, columns, rows), rendition)[0] for page, rendition in zip(pages, renditions))
+    if old > 0.9:
+        fail("%dx%d: the majority rule would match %.3f of the half cells" % (columns, rows, old))
+    # Enough lit half cells that a blank or half-drawn pane cannot pass.
+    least_lit = min(sum(max(colour) > TOLERANCE for colour in rendition.values()) for rendition in renditions) // 2
     tmux = Tmux(directory, ending)
     files = {name: os.path.join(directory, name) for name in ("before", "after", "status", "pid")}
     for path in files.values():
@@ -159,23 +84,26 @@ def run_and_end(binary, directory, expected, ending):
     script = "stty -a > {before}; sh -c {inner}; echo $? > {status}; stty -a > {after}; sleep 600".format(
         before=shlex.quote(files["before"]), after=shlex.quote(files["after"]), status=shlex.quote(files["status"]),
         inner=shlex.quote(inner))
-    tmux("new-session", "-d", "-s", "e2e", "-x", str(COLUMNS), "-y", str(ROWS), script)
+    tmux("new-session", "-d", "-s", "e2e", "-x", str(columns), "-y", str(rows), script)
     try:
         size = tmux("display-message", "-p", "-t", "e2e", "#{pane_width}x#{pane_height}").strip()
-        if size != "%dx%d" % (COLUMNS, ROWS):
+        if size != "%dx%d" % (columns, rows):
             fail("pane is %s" % size)
 
         best = [0.0, 0, 0]
 
         def playback_shown():
-            fraction, blue, red = score(parse_capture(tmux("capture-pane", "-e", "-p", "-t", "e2e")), expected)
-            best[:] = max(best, [fraction, blue, red])
-            return fraction >= 0.995 and blue > 300 and red > 300
+            # A capture can fall into the middle of a redraw: it has to show
+            # one frame page in 99.5 % of its half cells.
+            found = best_frame(parse_capture(tmux.capture("e2e"), columns, rows), renditions)
+            best[:] = max(best, list(found))
+            return found[0] >= 0.995 and found[1] >= least_lit
 
-        wait_for(playback_shown, 240,
-                 lambda: "the playback picture (best match %.3f, %d light blue, %d light red)" % tuple(best))
-        print("%s: picture matches the frame pages in %.1f%% of half cells (%d light blue, %d light red)"
-              % (ending, 100 * best[0], best[1], best[2]))
+        wait_for(playback_shown, 240, lambda: "the playback picture (best match %.3f, %d lit half cells, page %d)"
+                 % tuple(best))
+        print("%s, %dx%d: frame page %d within %d of its box-filtered rendition in %.1f%% of half cells, "
+              "%d of them lit; the majority rule's at most %.1f%%"
+              % (ending, columns, rows, best[2], TOLERANCE, 100 * best[0], best[1], 100 * old))
 
         for key in ("Right", "Right", "Left"):
             tmux("send-keys", "-t", "e2e", key)
@@ -228,12 +156,9 @@ def main():
     with tempfile.TemporaryDirectory(prefix="lattice-tmux-") as directory:
         dump = os.path.join(directory, "pages.bin")
         subprocess.run([binary, "--headless", "--dump-pages", dump], check=True)
-        with open(dump, "rb") as f:
-            data = f.read()
-        pages = [data[n * 64000:(n + 1) * 64000] for n in range(1, 7)]
-        expected = expected_half_cells(pages)
-        run_and_end(binary, directory, expected, "Esc")
-        run_and_end(binary, directory, expected, "SIGTERM")
+        pages = read_pages(dump)
+        run_and_end(binary, directory, pages, "Esc", 100, 40)
+        run_and_end(binary, directory, pages, "SIGTERM", 80, 24)
     print("PASS")
 
 

@@ -11,45 +11,24 @@ constexpr std::string_view kUpperHalfBlock = "\xE2\x96\x80";  // U+2580
 constexpr std::string_view kLowerHalfBlock = "\xE2\x96\x84";  // U+2584
 constexpr std::string_view kFullBlock = "\xE2\x96\x88";       // U+2588
 
-// Where each of n equal parts of `pixels` starts; the last entry is `pixels`.
-std::vector<int> partStarts(int parts, int pixels) {
-  std::vector<int> starts(static_cast<std::size_t>(parts) + 1, 0);
-  if (parts == 0) return starts;
-  for (int i = 0; i <= parts; ++i) starts[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<long>(i) * pixels / parts);
-  return starts;
-}
-
-// The end of part i: one pixel at least, when the picture is scaled up.
-int partEnd(const std::vector<int>& starts, std::size_t i) { return std::max(starts[i] + 1, starts[i + 1]); }
-
 }  // namespace
 
 CellPicture::CellPicture(ColourDepth depth, const std::array<Rgb, 16>& palette)
-    : codes_(colourCodes(depth, palette)) {}
+    : codes_(colourCodes(depth, palette)), shader_(palette) {}
 
 void CellPicture::resize(int columns, int rows) {
   layout_ = layoutPicture(columns, rows);
-  columnBounds_ = partStarts(layout_.width, kScreenWidth);
-  rowBounds_ = partStarts(layout_.height, kScreenHeight);
-  rowCells_.assign(static_cast<std::size_t>(layout_.width), 0);
-  drawn_.assign(static_cast<std::size_t>(layout_.width) * static_cast<std::size_t>(layout_.cellRows()), kUnknownCell);
+  filter_.resize(layout_.width, layout_.height);
+  const std::size_t cells = static_cast<std::size_t>(layout_.width) * static_cast<std::size_t>(layout_.cellRows());
+  drawn_.assign(cells, kUnknownCell);
+  wanted_.assign(cells, 0);
+  order_.reserve(cells);
   clearPending_ = true;
 }
 
-std::uint8_t CellPicture::sample(const Page& page, int x, int y) const {
-  if (y >= layout_.height) return 0;  // below an odd last half row
-  std::array<int, 16> counts{};
-  const auto xs = static_cast<std::size_t>(x), ys = static_cast<std::size_t>(y);
-  const int rowEnd = partEnd(rowBounds_, ys), columnEnd = partEnd(columnBounds_, xs);
-  for (int row = rowBounds_[ys]; row < rowEnd; ++row) {
-    const std::uint8_t* line = page.data() + static_cast<std::size_t>(row) * kScreenWidth;
-    for (int column = columnBounds_[xs]; column < columnEnd; ++column) ++counts[line[column] & 15];
-  }
-  std::uint8_t best = 0;
-  for (std::uint8_t attribute = 1; attribute < 16; ++attribute) {
-    if (counts[attribute] > 0 && (best == 0 || counts[attribute] >= counts[best])) best = attribute;
-  }
-  return best;
+std::uint16_t CellPicture::shownColour(const Page& page, int x, int y) const {
+  if (y >= layout_.height) return codes_.shownAs[0];  // below an odd last half row: black
+  return codes_.shownAs[shader_.shade(filter_.areas(page, x, y), filter_.total())];
 }
 
 void CellPicture::moveTo(int column, int row, std::string& out) {
@@ -93,7 +72,7 @@ void CellPicture::setColours(int foreground, int background, std::string& out) {
   if (bg) background_ = background;
 }
 
-void CellPicture::putCell(std::uint8_t upper, std::uint8_t lower, std::string& out) {
+void CellPicture::putCell(int upper, int lower, std::string& out) {
   // Each cell can be sent in two ways; the one that needs fewer colour
   // changes wins, which mostly means none at all on a black picture.
   struct Way {
@@ -121,36 +100,48 @@ void CellPicture::render(const Page& page, std::string& out) {
   }
   const int cellRows = layout_.cellRows();
   const auto width = static_cast<std::size_t>(layout_.width);
+  const auto black = static_cast<std::uint32_t>(codes_.shownAs[0]);
+  // The cells that change, ordered by the colours they need and then row by
+  // row: each colour change is made once for all the cells that need it,
+  // where going across the picture would change colours at almost every
+  // changed cell of a picture with many shades.
+  order_.clear();
   for (int row = 0; row < cellRows; ++row) {
-    std::uint16_t* drawnRow = drawn_.data() + static_cast<std::size_t>(row) * width;
-    // The row as it should look now.
     for (std::size_t x = 0; x < width; ++x) {
       const int ix = static_cast<int>(x);
-      rowCells_[x] = static_cast<std::uint16_t>(sample(page, ix, 2 * row) << 8 | sample(page, ix, 2 * row + 1));
+      const std::uint32_t upper = shownColour(page, ix, 2 * row), lower = shownColour(page, ix, 2 * row + 1);
+      const std::size_t index = static_cast<std::size_t>(row) * width + x;
+      wanted_[index] = upper << 16 | lower;
+      if (drawn_[index] == wanted_[index]) continue;
+      // As putCell() mostly sends it: a cell of one colour as a full block in
+      // that colour (0: either background), a cell half black in the other
+      // colour on black, one of two other colours in the higher on the lower.
+      std::uint64_t foreground = std::max(upper, lower) + 1, background = std::min(upper, lower) + 1;
+      if (upper == lower) background = 0;
+      if (upper != lower && (upper == black || lower == black)) background = black + 1;
+      order_.push_back((foreground << 16 | background) << 32 | index);
     }
-    std::size_t x = 0;
-    while (x < width) {
-      if (drawnRow[x] == rowCells_[x]) {
-        ++x;
-        continue;
-      }
-      moveTo(layout_.left + static_cast<int>(x), layout_.top + row, out);
-      putCell(static_cast<std::uint8_t>(rowCells_[x] >> 8), static_cast<std::uint8_t>(rowCells_[x] & 0xFF), out);
-      drawnRow[x] = rowCells_[x];
-      ++x;
-      // A short gap of unchanged blank cells is cheaper to write again than
-      // to jump over.
-      if (background_ == kUnknownColour) continue;
-      const auto blank = static_cast<std::uint16_t>(background_ << 8 | background_);
-      std::size_t gap = 0;
-      while (x + gap < width && gap < 3 && drawnRow[x + gap] == rowCells_[x + gap] && rowCells_[x + gap] == blank)
-        ++gap;
-      if (gap > 0 && x + gap < width && drawnRow[x + gap] != rowCells_[x + gap]) {
-        out.append(gap, ' ');
-        cursorColumn_ += static_cast<int>(gap);
-        x += gap;
+  }
+  std::sort(order_.begin(), order_.end());
+  for (std::size_t i = 0; i < order_.size(); ++i) {
+    const auto index = static_cast<std::size_t>(order_[i] & 0xFFFFFFFF);
+    const int column = layout_.left + static_cast<int>(index % width),
+              row = layout_.top + static_cast<int>(index / width);
+    // A short gap of unchanged blank cells is cheaper to write again than
+    // to jump over.
+    if (row == cursorRow_ && column > cursorColumn_ && column - cursorColumn_ <= 3 && background_ != kUnknownColour) {
+      const auto blank = static_cast<std::uint32_t>(background_) << 16 | static_cast<std::uint32_t>(background_);
+      const std::size_t gapStart = index - static_cast<std::size_t>(column - cursorColumn_);
+      bool blanks = true;
+      for (std::size_t g = gapStart; g < index; ++g) blanks = blanks && drawn_[g] == blank && wanted_[g] == blank;
+      if (blanks) {
+        out.append(index - gapStart, ' ');
+        cursorColumn_ = column;
       }
     }
+    moveTo(column, row, out);
+    putCell(static_cast<int>(wanted_[index] >> 16), static_cast<int>(wanted_[index] & 0xFFFF), out);
+    drawn_[index] = wanted_[index];
   }
 }
 

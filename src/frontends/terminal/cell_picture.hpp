@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/terminal/box_filter.hpp"
+#include "frontends/terminal/cell_colour.hpp"
 #include "frontends/terminal/colour_depth.hpp"
 #include "frontends/terminal/picture_layout.hpp"
 #include "platform/display_surface.hpp"
@@ -28,32 +30,31 @@ class CellPicture {
   // this page.
   void render(const Page& page, std::string& out);
 
-  // The attribute shown by half cell (x, y) of the picture: of the pixels it
-  // covers, the colour that most of the lit ones have (the higher attribute
-  // on a tie); black only when all are black. So a lone point still shows
-  // when the picture is scaled down.
-  std::uint8_t sample(const Page& page, int x, int y) const;
+  // The terminal colour (see ColourCodes) that half cell (x, y) of the
+  // picture shows: the shade of the pixels it covers.
+  std::uint16_t shownColour(const Page& page, int x, int y) const;
 
  private:
-  static constexpr std::uint16_t kUnknownCell = 0xFFFF;
+  static constexpr std::uint32_t kUnknownCell = 0xFFFFFFFF;
   static constexpr int kUnknownColour = -1;
 
   void moveTo(int column, int row, std::string& out);
   // The bytes it takes to put these colours in force (kUnknownColour: any).
   std::size_t colourCost(int foreground, int background) const;
   void setColours(int foreground, int background, std::string& out);
-  void putCell(std::uint8_t upper, std::uint8_t lower, std::string& out);
+  void putCell(int upper, int lower, std::string& out);
 
   ColourCodes codes_;
+  CellShader shader_;
   PictureLayout layout_;
-  std::vector<int> columnBounds_;     // where the pixel columns of each half cell start
-  std::vector<int> rowBounds_;        // where its pixel rows start
-  std::vector<std::uint16_t> drawn_;  // per picture cell: upper << 8 | lower, as last sent
-  std::vector<std::uint16_t> rowCells_;  // the row being drawn, as it should look
+  BoxFilter filter_;
+  std::vector<std::uint32_t> drawn_;   // per picture cell: upper << 16 | lower, as last sent
+  std::vector<std::uint32_t> wanted_;  // per picture cell: upper << 16 | lower, as it should look
+  std::vector<std::uint64_t> order_;   // the cells to send, in order: sort key << 32 | index
   bool clearPending_ = true;
-  int cursorColumn_ = -1;             // the terminal's cursor, when known
+  int cursorColumn_ = -1;  // the terminal's cursor, when known
   int cursorRow_ = -1;
-  int foreground_ = kUnknownColour;   // the colours in force on the terminal
+  int foreground_ = kUnknownColour;  // the colours in force on the terminal
   int background_ = kUnknownColour;
 };
 

@@ -1,6 +1,7 @@
 #include "frontends/terminal/colour_depth.hpp"
 
-#include <cstdlib>
+#include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace lattice {
@@ -11,20 +12,51 @@ bool contains(const char* text, std::string_view part) {
   return text != nullptr && std::string_view(text).find(part) != std::string_view::npos;
 }
 
-// The levels of the xterm colour cube, 16 + 36 r + 6 g + b.
+// The levels of the xterm colour cube, 16 + 36 r + 6 g + b, and its grey
+// ramp, 232 + g at 8 + 10 g.
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
-int distance(Rgb colour, int red, int green, int blue) {
-  const int dr = colour.red - red, dg = colour.green - green, db = colour.blue - blue;
-  return dr * dr + dg * dg + db * db;
+Rgb xtermColour(int index) {
+  if (index >= 232) {
+    const auto level = static_cast<std::uint8_t>(8 + 10 * (index - 232));
+    return Rgb{level, level, level};
+  }
+  const int cube = index - 16;
+  return Rgb{static_cast<std::uint8_t>(kCubeLevels[static_cast<std::size_t>(cube / 36)]),
+             static_cast<std::uint8_t>(kCubeLevels[static_cast<std::size_t>(cube / 6 % 6)]),
+             static_cast<std::uint8_t>(kCubeLevels[static_cast<std::size_t>(cube % 6)])};
 }
 
-int nearestLevel(int value) {
+struct OkLab {
+  double l, a, b;
+};
+
+OkLab okLab(Rgb colour) {
+  const double r = linearFromSrgb(colour.red / 255.0), g = linearFromSrgb(colour.green / 255.0),
+               b = linearFromSrgb(colour.blue / 255.0);
+  const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+  const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+  const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+  return OkLab{0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+               1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+               0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+}
+
+double distance(const OkLab& x, const OkLab& y) {
+  const double dl = x.l - y.l, da = x.a - y.a, db = x.b - y.b;
+  return dl * dl + da * da + db * db;
+}
+
+// The index of the candidate nearest to `colour`.
+int nearest(Rgb colour, const std::vector<OkLab>& candidates) {
+  const OkLab target = okLab(colour);
   int best = 0;
-  for (int i = 1; i < 6; ++i) {
-    if (std::abs(kCubeLevels[static_cast<std::size_t>(i)] - value) <
-        std::abs(kCubeLevels[static_cast<std::size_t>(best)] - value))
-      best = i;
+  double bestDistance = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (const double d = distance(target, candidates[i]); d < bestDistance) {
+      bestDistance = d;
+      best = static_cast<int>(i);
+    }
   }
   return best;
 }
@@ -44,44 +76,53 @@ ColourDepth colourDepthFrom(const char* colorterm, const char* term) {
 }
 
 int nearest256(Rgb colour) {
-  const int r = nearestLevel(colour.red), g = nearestLevel(colour.green), b = nearestLevel(colour.blue);
-  int best = 16 + 36 * r + 6 * g + b;
-  int bestDistance = distance(colour, kCubeLevels[static_cast<std::size_t>(r)],
-                              kCubeLevels[static_cast<std::size_t>(g)], kCubeLevels[static_cast<std::size_t>(b)]);
-  for (int grey = 0; grey < 24; ++grey) {
-    const int level = 8 + 10 * grey;
-    const int d = distance(colour, level, level, level);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = 232 + grey;
-    }
-  }
-  return best;
+  static const std::vector<OkLab> table = [] {
+    std::vector<OkLab> colours;
+    for (int index = 16; index < 256; ++index) colours.push_back(okLab(xtermColour(index)));
+    return colours;
+  }();
+  return 16 + nearest(colour, table);
+}
+
+int nearestAttribute(Rgb colour, const std::array<Rgb, 16>& palette) {
+  std::vector<OkLab> colours;
+  for (const Rgb entry : palette) colours.push_back(okLab(entry));
+  return nearest(colour, colours);
 }
 
 ColourCodes colourCodes(ColourDepth depth, const std::array<Rgb, 16>& palette) {
   ColourCodes codes;
-  for (int attribute = 0; attribute < 16; ++attribute) {
-    const Rgb colour = palette[static_cast<std::size_t>(attribute)];
-    std::string& fg = codes.foreground[static_cast<std::size_t>(attribute)];
-    std::string& bg = codes.background[static_cast<std::size_t>(attribute)];
+  codes.shownAs.resize(kCellColours);
+  const int terminalColours = depth == ColourDepth::TrueColour   ? kCellColours
+                              : depth == ColourDepth::Colours256 ? 256
+                                                                 : 16;
+  codes.foreground.resize(static_cast<std::size_t>(terminalColours));
+  codes.background.resize(static_cast<std::size_t>(terminalColours));
+  for (int colour = 0; colour < kCellColours; ++colour) {
+    const Rgb rgb = rgbOf(static_cast<CellColour>(colour));
+    const int shown = depth == ColourDepth::TrueColour   ? colour
+                      : depth == ColourDepth::Colours256 ? nearest256(rgb)
+                                                         : nearestAttribute(rgb, palette);
+    codes.shownAs[static_cast<std::size_t>(colour)] = static_cast<std::uint16_t>(shown);
+  }
+  for (int shown = 0; shown < terminalColours; ++shown) {
+    std::string& fg = codes.foreground[static_cast<std::size_t>(shown)];
+    std::string& bg = codes.background[static_cast<std::size_t>(shown)];
     switch (depth) {
       case ColourDepth::TrueColour: {
-        const std::string rgb = std::to_string(colour.red) + ";" + std::to_string(colour.green) + ";" +
-                                std::to_string(colour.blue);
+        const Rgb c = rgbOf(static_cast<CellColour>(shown));
+        const std::string rgb = std::to_string(c.red) + ";" + std::to_string(c.green) + ";" + std::to_string(c.blue);
         fg = "38;2;" + rgb;
         bg = "48;2;" + rgb;
         break;
       }
-      case ColourDepth::Colours256: {
-        const std::string index = std::to_string(nearest256(colour));
-        fg = "38;5;" + index;
-        bg = "48;5;" + index;
+      case ColourDepth::Colours256:
+        fg = "38;5;" + std::to_string(shown);
+        bg = "48;5;" + std::to_string(shown);
         break;
-      }
       case ColourDepth::Colours16: {
-        const int basic = basicColour(attribute);
-        const bool bright = (attribute & 8) != 0;
+        const int basic = basicColour(shown);
+        const bool bright = (shown & 8) != 0;
         fg = std::to_string((bright ? 90 : 30) + basic);
         bg = std::to_string((bright ? 100 : 40) + basic);
         break;
