@@ -3,6 +3,9 @@
 // digits only. No sign, no spaces, no hexadecimal, no exponent, no "inf".
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
@@ -24,8 +27,13 @@ inline bool parseDecimalNumber(std::string_view text, double& value) {
   const bool digitsOnly = text.find_first_not_of("0123456789.") == std::string_view::npos;
   const bool onePoint = point == std::string_view::npos || text.find('.', point + 1) == std::string_view::npos;
   if (!digitsOnly || !onePoint || text.find_first_of("0123456789") == std::string_view::npos) return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  return error == std::errc() && end == text.data() + text.size();
+  // strtod rather than from_chars, which not every C++ library this builds
+  // with has for doubles; the program never changes the C locale, so the
+  // point is '.'.
+  const std::string digits(text);
+  char* end = nullptr;
+  value = std::strtod(digits.c_str(), &end);
+  return end == digits.c_str() + digits.size() && std::isfinite(value);
 }
 
 }  // namespace lattice
