@@ -132,7 +132,9 @@ int runExport(const ExportSettings& options) {
   if (options.page && (*options.page < 0 || *options.page >= kPageCount))
     return fail("page " + std::to_string(*options.page) + " does not exist (pages are 0 to 7)");
 
-  StopSignals signals;
+  // Destroyed last: after the temporary file has gone, it ends the process
+  // by the signal that stopped the export.
+  StopSignals signals(StopSignals::Interrupts::EndTheProcess);
   ProgressLine progress;
   auto file = std::make_unique<AtomicFile>(target);
   if (!file->file()) return fail(file->error());
@@ -145,9 +147,7 @@ int runExport(const ExportSettings& options) {
 
   if (StopSignals::received()) {
     progress.end();
-    file.reset();  // nothing of it stays behind
-    signals.raiseAgain();
-    return 2;
+    return 2;  // the file is abandoned, and the signal ends the process
   }
   if (!error.empty()) error = target + ": cannot write file: " + error;
   else if (!file->commit()) error = file->error();

@@ -6,7 +6,9 @@
 #include "app/program.hpp"
 #include "frontends/common/atomic_file.hpp"
 #include "frontends/common/standard_output.hpp"
+#include "frontends/common/stop_signals.hpp"
 #include "frontends/headless/plot_trace.hpp"
+#include "platform/program_end.hpp"
 #include "scene/scene.hpp"
 
 namespace lattice {
@@ -23,6 +25,7 @@ class HeadlessHost final : public Host {
   void printLine(std::string_view) override {}
   void clear() override {}
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override {
+    if (StopSignals::received() != 0) throw ProgramEnd{};
     feed_.collectKeys(buffer, pollNumber);
   }
   bool playbackStarting() override {
@@ -52,6 +55,9 @@ int fail(const std::string& message) {
 }  // namespace
 
 int runHeadless(const HeadlessOptions& options) {
+  // A signal ends the run at the next keyboard poll; the files are then
+  // abandoned, and the catcher, destroyed last, ends the process by it.
+  StopSignals signals(StopSignals::Interrupts::EndTheProcess);
   std::unique_ptr<AtomicFile> dump;
   std::unique_ptr<AtomicFile> trace;
   if (options.dumpPagesPath) {
@@ -72,6 +78,7 @@ int runHeadless(const HeadlessOptions& options) {
     program->display().setObserver(tracer.get());
   }
   const int status = program->run();
+  if (StopSignals::received() != 0) return status;  // nothing is kept: the catcher ends the process
 
   if (trace && !trace->commit()) return fail(trace->error());
   if (dump && host.dumped() && !dump->commit()) return fail(dump->error());

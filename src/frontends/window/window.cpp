@@ -70,7 +70,9 @@ int fail(const char* what) {
 }  // namespace
 
 std::optional<int> runWindow(PaceSettings pace, std::string& noDisplayReason) {
-  StopSignals signals;
+  // Destroyed last, after the window and the text screen: a signal other
+  // than SIGINT, SIGTERM and SIGHUP then ends the process as it would have.
+  StopSignals signals(StopSignals::Interrupts::EndTheCartoon);
   // Our own handlers end the run; SDL's would only turn a signal into a
   // quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
