@@ -45,7 +45,7 @@ std::string readAll(int fd) {
 
 }  // namespace
 
-CommandResult runLatticeWithFileLimit(const std::vector<std::string>& arguments, long bytes) {
+CommandResult runLatticeWithFileLimit(const std::vector<std::string>& arguments, long bytes, FileSizeSignal signal) {
   int pipeFds[2];
   CommandResult result;
   if (pipe(pipeFds) != 0) return result;
@@ -54,7 +54,7 @@ CommandResult runLatticeWithFileLimit(const std::vector<std::string>& arguments,
     close(pipeFds[0]);
     const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
     setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGXFSZ, signal == FileSizeSignal::Ignored ? SIG_IGN : SIG_DFL);
     redirect(0, "/dev/null", O_RDONLY);
     redirect(1, "/dev/null", O_WRONLY);
     dup2(pipeFds[1], 2);
@@ -86,6 +86,8 @@ pid_t startLattice(const std::vector<std::string>& arguments) {
     redirect(0, "/dev/null", O_RDONLY);
     redirect(1, "/dev/null", O_WRONLY);
     redirect(2, "/dev/null", O_WRONLY);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     execLattice(arguments);
   }
   return pid;
