@@ -55,12 +55,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LayoutTable,
                                            LayoutCase{1, 1, 0, 0, 1, 1},
                                            LayoutCase{0, 0, 0, 0, 0, 0},
                                            LayoutCase{5, 0, 2, 0, 0, 0},
-                                           // The largest picture, 640 x 480 half cells, centred.
-                                           LayoutCase{640, 240, 0, 0, 640, 480},
-                                           LayoutCase{700, 500, 30, 130, 640, 480},
-                                           LayoutCase{1000, 240, 180, 0, 640, 480},
-                                           LayoutCase{2000, 200, 733, 0, 533, 400},  // height-bound still
-                                           LayoutCase{65535, 65535, 32447, 32647, 640, 480}));
+                                           // The largest picture, 320 x 240 half cells, centred.
+                                           LayoutCase{321, 121, 0, 0, 320, 240},
+                                           LayoutCase{400, 300, 40, 90, 320, 240},
+                                           LayoutCase{1000, 120, 340, 0, 320, 240},
+                                           LayoutCase{2000, 100, 867, 0, 266, 200},  // height-bound still
+                                           LayoutCase{65535, 65535, 32607, 32707, 320, 240}));
 
 TEST(Layout, AlwaysTheWidestPictureThatFits) {
   for (int columns = 0; columns <= 300; ++columns) {

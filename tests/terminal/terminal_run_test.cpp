@@ -315,15 +315,15 @@ TEST(TerminalRun, AHugeTerminalCostsNoMoreThanTheLargestPicture) {
     std::printf("%d x %d cells: peak memory %.1f MB\n", size, size, static_cast<double>(peak) / 1e6);
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 200'000'000L);
-    // Every cell drawn lies in the largest picture, 640 x 240 cells, centred.
-    const int left = (size - 640) / 2, top = (size - 240) / 2;
+    // Every cell drawn lies in the largest picture, 320 x 120 cells, centred.
+    const int left = (size - 320) / 2, top = (size - 120) / 2;
     const auto positions = cursorPositions(session.output());
     ASSERT_FALSE(positions.empty());
     for (const auto& [row, column] : positions) {
       ASSERT_GT(row, top);
-      ASSERT_LE(row, top + 240);
+      ASSERT_LE(row, top + 120);
       ASSERT_GT(column, left);
-      ASSERT_LE(column, left + 640);
+      ASSERT_LE(column, left + 320);
     }
     const auto sent = std::chrono::steady_clock::now();
     session.signal(SIGTERM);

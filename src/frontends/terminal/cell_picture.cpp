@@ -38,9 +38,14 @@ void CellPicture::resize(int columns, int rows) {
 
 std::uint8_t CellPicture::sample(const Page& page, int x, int y) const {
   if (y >= layout_.height) return 0;  // below an odd last half row
-  std::array<int, 16> counts{};
   const auto xs = static_cast<std::size_t>(x), ys = static_cast<std::size_t>(y);
   const int rowEnd = partEnd(rowBounds_, ys), columnEnd = partEnd(columnBounds_, xs);
+  // Scaled up, a half cell covers one pixel: its colour is the answer. This
+  // is every half cell of a large picture, many thousand of them a frame.
+  if (rowEnd - rowBounds_[ys] == 1 && columnEnd - columnBounds_[xs] == 1)
+    return page[static_cast<std::size_t>(rowBounds_[ys]) * kScreenWidth + static_cast<std::size_t>(columnBounds_[xs])] &
+           15;
+  std::array<int, 16> counts{};
   for (int row = rowBounds_[ys]; row < rowEnd; ++row) {
     const std::uint8_t* line = page.data() + static_cast<std::size_t>(row) * kScreenWidth;
     for (int column = columnBounds_[xs]; column < columnEnd; ++column) ++counts[line[column] & 15];

@@ -6,14 +6,15 @@
 // and is centred.
 //
 // It grows with the terminal up to kLargestPictureWidth half cells across
-// (640 x 480 half cells, 640 x 240 cells: two and more half cells to every
-// pixel), and stays at that size, centred, in a larger terminal: a larger
-// picture would show nothing more, and what it costs (memory, the work of
-// each frame, the bytes sent) would grow with the terminal without bound.
+// (320 x 240 half cells, 320 x 120 cells, where every pixel has a half cell
+// of its own), and stays at that size, centred, in a larger terminal: a
+// larger picture would show nothing more, and what it costs (memory, the
+// work of each frame, the bytes sent) would grow with the terminal without
+// bound.
 
 namespace lattice {
 
-inline constexpr int kLargestPictureWidth = 640;
+inline constexpr int kLargestPictureWidth = 320;
 
 struct PictureLayout {
   int columns = 0;     // the terminal's size in cells
