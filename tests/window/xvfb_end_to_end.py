@@ -238,7 +238,10 @@ def users_terminal_comes_back(x, binary):
                 time.sleep(0.05)
             if not check(pid is not None, "tmux: no window appeared"):
                 return
-            time.sleep(0.3)
+            # The text screen opens as the program starts, once the window is up.
+            shown_by = time.monotonic() + 10
+            while tmux("display-message", "-p", "-t", "window", "#{alternate_on}") != "1" and time.monotonic() < shown_by:
+                time.sleep(0.05)
             shown = tmux("display-message", "-p", "-t", "window", "#{alternate_on}")
             check(shown == "1", f"tmux: the text screen is not the alternate screen while the window runs ({shown})")
             os.kill(pid, signal.SIGTERM)

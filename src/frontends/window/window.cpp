@@ -79,6 +79,8 @@ std::optional<int> runWindow(PaceSettings pace, std::string& noDisplayReason) {
   chooseVideoDrivers();
   SdlVideo video;
   if (!video.ok()) {
+    // Told to stop while looking for a display: no other frontend is tried.
+    if (StopSignals::received() != 0) return 0;
     noDisplayReason = SDL_GetError();
     return std::nullopt;
   }
