@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "support/child_process.hpp"
@@ -70,20 +72,25 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"WithPageDump", {"--export", "DIR/cartoon.gif", "--dump-pages", "DIR/pages.bin"}, "--headless"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
-// A disk that fills up: writes past a file-size limit fail with EFBIG.
+// A disk that fills up: writes past a file-size limit fail with EFBIG, and
+// the kernel's SIGXFSZ for them, which would end the process as `ulimit -f`
+// leaves it, is no reason to stop either.
 TEST(ExportFullDisk, FailsWithoutLeavingAFile) {
-  for (const std::string name : {"cartoon.gif", "build.gif", "cartoon.webp", "cartoon.mp4", "build.mp4", "page.png"}) {
-    SCOPED_TRACE(name);
-    ScratchDirectory dir;
-    std::vector<std::string> arguments = {"--export", dir.path(name)};
-    if (name.rfind("build.", 0) == 0) arguments.insert(arguments.end(), {"--frames", "build"});
-    const CommandResult result = testing::runLatticeWithFileLimit(arguments, 2048);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_TRUE(isOneLine(result.standardError)) << result.standardError;
-    EXPECT_NE(result.standardError.find(name + ": cannot write file: File too large"), std::string::npos)
-        << result.standardError;
-    EXPECT_TRUE(dir.entries().empty());
-  }
+  for (const auto signal : {testing::FileSizeSignal::Default, testing::FileSizeSignal::Ignored})
+    for (const std::string name :
+         {"cartoon.gif", "build.gif", "cartoon.webp", "cartoon.mp4", "build.mp4", "page.png"}) {
+      SCOPED_TRACE(name + (signal == testing::FileSizeSignal::Default ? ", SIGXFSZ as ulimit -f leaves it"
+                                                                      : ", SIGXFSZ ignored"));
+      ScratchDirectory dir;
+      std::vector<std::string> arguments = {"--export", dir.path(name)};
+      if (name.rfind("build.", 0) == 0) arguments.insert(arguments.end(), {"--frames", "build"});
+      const CommandResult result = testing::runLatticeWithFileLimit(arguments, 2048, signal);
+      EXPECT_EQ(result.status, 2);
+      EXPECT_TRUE(isOneLine(result.standardError)) << result.standardError;
+      EXPECT_NE(result.standardError.find(name + ": cannot write file: File too large"), std::string::npos)
+          << result.standardError;
+      EXPECT_TRUE(dir.entries().empty());
+    }
 }
 
 TEST(ExportProgress, ShowsOnATerminal) {
@@ -97,24 +104,28 @@ TEST(ExportProgress, ShowsOnATerminal) {
   }
 }
 
-// Stopped by a signal halfway, an export removes its temporary file and ends
-// by that signal.
+// Stopped by a signal halfway, an export removes its temporary file, leaves
+// the file it would have replaced as it was, and ends by that signal: any
+// signal whose default is to end the process.
 TEST(ExportInterrupted, LeavesNoFileAndEndsByTheSignal) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal);
+  for (const int signal :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ, SIGPROF, SIGRTMIN}) {
+    SCOPED_TRACE(strsignal(signal));
     ScratchDirectory dir;
+    const std::string name = signal == SIGTERM ? "long.mp4" : "long.gif";
+    { std::ofstream(dir.path(name)) << "the user's own"; }
     // Every commit a frame of 640 x 480: many seconds of work.
-    const char* name = signal == SIGTERM ? "long.mp4" : "long.gif";
     const pid_t pid = testing::startLattice({"--export", dir.path(name), "--frames", "build", "--every", "1"});
     ASSERT_GT(pid, 0);
     // The temporary file appears once the signals are caught.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (dir.entries().empty() && std::chrono::steady_clock::now() < giveUp)
+    while (dir.entries().size() < 2 && std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_FALSE(dir.entries().empty());
+    ASSERT_EQ(dir.entries().size(), 2u);
     kill(pid, signal);
     EXPECT_EQ(testing::waitForExit(pid), 128 + signal);
-    EXPECT_TRUE(dir.entries().empty());
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{name});
+    EXPECT_EQ(testing::readFile(dir.path(name)), "the user's own");
   }
 }
 

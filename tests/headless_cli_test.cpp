@@ -1,11 +1,15 @@
 // The headless command line, from outside: the formats of --dump-pages and
-// --trace-plots, scripted keys, and the errors that must write nothing.
+// --trace-plots, scripted keys, and the errors and signals that must write
+// nothing.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -149,6 +153,56 @@ TEST(HeadlessCli, HelpAndVersion) {
   const auto version = runLattice({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(std::regex_match(version.standardOutput, std::regex("lattice [0-9]+\\.[0-9]+\\.[0-9]+\n")));
+}
+
+}  // namespace
+}  // namespace lattice
+
+namespace lattice {
+namespace {
+
+// Stopped by a signal, a headless run leaves no temporary file and the files
+// it would have replaced as they were, and ends by that signal: any signal
+// whose default is to end the process.
+TEST(HeadlessInterrupted, LeavesNoFileAndEndsByTheSignal) {
+  for (const int signal :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ, SIGVTALRM, SIGRTMAX}) {
+    SCOPED_TRACE(strsignal(signal));
+    ScratchDirectory dir;
+    for (const char* name : {"pages.bin", "plots.txt"}) std::ofstream(dir.path(name)) << "the user's own " << name;
+    const pid_t pid = testing::startLattice(
+        {"--headless", "--dump-pages", dir.path("pages.bin"), "--trace-plots", dir.path("plots.txt")});
+    ASSERT_GT(pid, 0);
+    // Once both temporaries are there, the drawing has begun: it takes far
+    // longer than this look, so stopping the run here catches it halfway.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (dir.entries().size() < 4 && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(pid, SIGSTOP);
+    ASSERT_EQ(dir.entries().size(), 4u);
+    kill(pid, signal);
+    kill(pid, SIGCONT);
+    EXPECT_EQ(testing::waitForExit(pid), 128 + signal);
+    std::vector<std::string> left = dir.entries();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"pages.bin", "plots.txt"}));
+    for (const char* name : {"pages.bin", "plots.txt"})
+      EXPECT_EQ(readFile(dir.path(name)), std::string("the user's own ") + name);
+  }
+}
+
+// A disk that fills up (a file-size limit, as `ulimit -f` sets it, with the
+// SIGXFSZ it brings): one line, status 2, nothing left.
+TEST(HeadlessFullDisk, FailsWithOneLineAndLeavesNothing) {
+  for (const auto signal : {testing::FileSizeSignal::Default, testing::FileSizeSignal::Ignored}) {
+    SCOPED_TRACE(signal == testing::FileSizeSignal::Default ? "SIGXFSZ as ulimit -f leaves it" : "SIGXFSZ ignored");
+    ScratchDirectory dir;
+    const auto result =
+        testing::runLatticeWithFileLimit({"--headless", "--dump-pages", dir.path("pages.bin")}, 2048, signal);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.standardError, "lattice: " + dir.path("pages.bin") + ": cannot write file: File too large\n");
+    EXPECT_TRUE(dir.entries().empty());
+  }
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ void readBoth(int outFd, std::string& out, int errFd, std::string& err) {
 
 }  // namespace
 
-CommandResult runLatticeWithFileLimit(const std::vector<std::string>& arguments, long bytes) {
+CommandResult runLatticeWithFileLimit(const std::vector<std::string>& arguments, long bytes, FileSizeSignal signal) {
   int pipeFds[2];
   CommandResult result;
   if (pipe(pipeFds) != 0) return result;
@@ -85,7 +85,7 @@ CommandResult runLatticeWithFileLimit(const std::vector<std::string>& arguments,
     close(pipeFds[0]);
     const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
     setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGXFSZ, signal == FileSizeSignal::Ignored ? SIG_IGN : SIG_DFL);
     redirect(0, "/dev/null", O_RDONLY);
     redirect(1, "/dev/null", O_WRONLY);
     dup2(pipeFds[1], 2);
@@ -117,6 +117,8 @@ pid_t startLattice(const std::vector<std::string>& arguments) {
     redirect(0, "/dev/null", O_RDONLY);
     redirect(1, "/dev/null", O_WRONLY);
     redirect(2, "/dev/null", O_WRONLY);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     execLattice(arguments);
   }
   return pid;

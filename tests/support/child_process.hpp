@@ -14,14 +14,20 @@
 
 namespace lattice::testing {
 
-// Runs lattice with files limited to `bytes` (SIGXFSZ ignored, so a write
-// past the limit fails with EFBIG as on a full disk); captures stderr.
-CommandResult runLatticeWithFileLimit(const std::vector<std::string>& arguments, long bytes);
+// What SIGXFSZ does in the child: what `ulimit -f` leaves (its default
+// action, which ends the process), or ignored (a write past the limit then
+// only fails with EFBIG).
+enum class FileSizeSignal { Default, Ignored };
+
+// Runs lattice with files limited to `bytes`, which is how a disk that fills
+// up is made; captures stderr.
+CommandResult runLatticeWithFileLimit(const std::vector<std::string>& arguments, long bytes, FileSizeSignal signal);
 
 // Runs lattice on a pseudo-terminal; returns everything it wrote there.
 CommandResult runLatticeOnTerminal(const std::vector<std::string>& arguments);
 
-// Starts lattice with its standard streams on /dev/null.
+// Starts lattice with its standard streams on /dev/null (and no core file,
+// for the signals that would dump one).
 pid_t startLattice(const std::vector<std::string>& arguments);
 
 // How runLatticeAs sets up the child. Standard input is /dev/null.

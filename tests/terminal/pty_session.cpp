@@ -3,12 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -48,6 +49,15 @@ PtySession::PtySession(PtyOptions options, std::function<int()> body) {
     const int devNull = open("/dev/null", O_RDWR);
     dup2(options.stdinIsTerminal ? slave : devNull, STDIN_FILENO);
     dup2(options.stdoutIsTerminal ? slave : pipeFds[1], STDOUT_FILENO);
+    if (options.stderrIsTerminal) dup2(slave, STDERR_FILENO);
+    if (options.term)
+      setenv("TERM", options.term->c_str(), 1);
+    else
+      unsetenv("TERM");
+    for (const int number : options.ignoredSignals) std::signal(number, SIG_IGN);
+    // A signal that dumps core ends some tests: no core file.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     _exit(body());
   }
   if (pipeFds[1] >= 0) close(pipeFds[1]);
@@ -119,6 +129,18 @@ std::optional<int> PtySession::waitForExit(std::chrono::milliseconds limit) {
   for (std::size_t size = std::string::npos; status_ && size != output_.size();) {
     size = output_.size();
     drain(0);
+  }
+  return status_;
+}
+
+std::optional<int> PtySession::waitForExitUnread(std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!status_ && std::chrono::steady_clock::now() < end) {
+    int status;
+    if (waitpid(child_, &status, WNOHANG) == child_)
+      status_ = status;
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return status_;
 }

@@ -10,14 +10,20 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lattice::testing {
 
 struct PtyOptions {
   bool stdinIsTerminal = true;
-  bool stdoutIsTerminal = true;  // otherwise a pipe the test reads
+  bool stdoutIsTerminal = true;   // otherwise a pipe the test reads
+  bool stderrIsTerminal = false;  // otherwise the test's own
   int columns = 80;
   int rows = 24;
+  // TERM in the child; none unsets it.
+  std::optional<std::string> term = "xterm-256color";
+  // Ignored in the child before it starts, as nohup and trap '' leave them.
+  std::vector<int> ignoredSignals;
 };
 
 class PtySession {
@@ -42,7 +48,12 @@ class PtySession {
   void signal(int number);
   // The raw wait status once the child has ended, or none within the limit.
   std::optional<int> waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(20));
+  // The same, without reading the terminal meanwhile: a terminal that has
+  // stopped taking output. What the child wrote is read by the next call of
+  // waitForExit().
+  std::optional<int> waitForExitUnread(std::chrono::milliseconds limit);
   bool running();
+  pid_t pid() const { return child_; }
 
   // The terminal's settings as the child sees them now, and as they were
   // before it started.

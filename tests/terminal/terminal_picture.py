@@ -22,7 +22,7 @@ class Tmux:
     """A tmux server on its own socket, so that nothing else is touched."""
 
     def __init__(self, directory, name):
-        self.socket = os.path.join(directory, "tmux-%s.sock" % name)
+        self.socket = os.path.join(directory, "tmux-%s.sock" % "".join(c for c in name if c.isalnum()))
 
     def __call__(self, *arguments, check=True):
         result = subprocess.run(["tmux", "-S", self.socket, *arguments], capture_output=True, text=True,

@@ -1,5 +1,6 @@
 // The terminal frontend run on a pseudo-terminal: the text screen, the
-// picture's screen and its restoration on every way out, and the run-time
+// picture's screen and its restoration on every way out (keys, signals, a
+// terminal that stops reading), the terminals it refuses, and the run-time
 // error report with its console rule.
 
 #include <gtest/gtest.h>
@@ -27,8 +28,12 @@ using testing::PtyOptions;
 using testing::PtySession;
 using namespace std::chrono_literals;
 
-constexpr const char* kOpenPicture = "\x1b[?1049h\x1b[?25l";
-constexpr const char* kClosePicture = "\x1b[0m\x1b[?25h\x1b[?1049l";
+// The text screen is the terminal's alternate screen; the picture takes it
+// with the cursor hidden.
+constexpr const char* kEnterTextScreen = "\x1b[?1049h";
+constexpr const char* kLeaveTextScreen = "\x1b[?1049l";
+constexpr const char* kOpenPicture = "\x1b[?25l";
+constexpr const char* kClosePicture = "\x1b[0m\x1b[?25h";
 constexpr const char* kClearScreen = "\x1b[H\x1b[2J";
 const std::regex kReport("\r\nOverflow in module LATTICE  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
 
@@ -48,9 +53,19 @@ void overflowingScene(Program& program) {
   program.keyboard().buffer().push(KeyEntry{0, 0x4B});
 }
 
-int run(SceneEntry scene) {
-  return runTerminal(PaceSettings{1.0, true}, scene);
+// Six frame pages, each of its own colour all over: every frame of playback
+// changes every cell of the picture, which gives the terminal a lot to take.
+void floodingScene(Program& program) {
+  for (int step = 0; step < 6; ++step) {
+    for (int y = 1; y <= 400; ++y) {
+      for (int x = 0; x <= 600; ++x)
+        program.display().PlotPoint(Single(static_cast<float>(x)), Single(static_cast<float>(y)), 1 + 2 * step);
+    }
+    program.CommitStep();
+  }
 }
+
+int run(SceneEntry scene) { return runTerminal(PaceSettings{1.0, true}, scene); }
 
 // A key is acted on only by the poll that reads it: Esc by a frame's first,
 // Enter by its second, as in the original. So the user presses again, at
@@ -88,7 +103,8 @@ TEST(TerminalRun, WithoutAControllingTerminalSaysSoAndExitsWith2) {
   close(errors[1]);
   std::string message;
   char chunk[256];
-  for (ssize_t count; (count = read(errors[0], chunk, sizeof chunk)) > 0;) message.append(chunk, static_cast<std::size_t>(count));
+  for (ssize_t count; (count = read(errors[0], chunk, sizeof chunk)) > 0;)
+    message.append(chunk, static_cast<std::size_t>(count));
   close(errors[0]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -101,24 +117,48 @@ TEST(TerminalRun, WithoutAControllingTerminalSaysSoAndExitsWith2) {
 TEST(TerminalRun, PrintsOneClearsItThenShowsThePicture) {
   PtySession session({}, [] { return run(&shortScene); });
   ASSERT_TRUE(session.waitForOutput(kOpenPicture));
-  // "1" and a line end on the text screen, cleared at once, before the picture.
-  EXPECT_EQ(session.output().rfind(std::string("1\r\n") + kClearScreen + kOpenPicture, 0), 0u)
+  // The text screen opened, "1" and a line end on it, cleared at once,
+  // before the picture.
+  EXPECT_EQ(session.output().rfind(std::string(kEnterTextScreen) + "1\r\n" + kClearScreen + kOpenPicture, 0), 0u)
       << session.output().substr(0, 40);
   ASSERT_TRUE(session.waitForOutput("\xE2\x96"));  // the picture's block characters
   pressUntilItEnds(session, "\x1b");
   expectEndedWithStatus0(session);
 }
 
-TEST(TerminalRun, EscEnterAndSignalsRestoreTheTerminal) {
+// The end of every run: the picture's screen closed, the text screen left
+// blank, the user's own screen back, and nothing sent after that. (A press
+// that crossed the end is echoed by the terminal, which is back in its usual
+// mode: "^[" is no escape sequence.)
+void expectTerminalGivenBack(const std::string& out) {
+  const std::string ending = std::string(kClosePicture) + kClearScreen + kLeaveTextScreen;
+  const std::size_t end = out.rfind(ending);
+  ASSERT_NE(end, std::string::npos) << ::testing::PrintToString(
+      out.substr(out.size() - std::min<std::size_t>(out.size(), 60)));
+  EXPECT_EQ(out.find('\x1b', end + ending.size()), std::string::npos);
+}
+
+TEST(TerminalRun, KeysAndSignalsRestoreTheTerminal) {
+  // signal: what ends the process; 0 for an end with exit status 0.
   const struct {
     const char* name;
     std::function<void(PtySession&)> end;
+    int signal;
   } endings[] = {
-      {"Esc", [](PtySession& s) { pressUntilItEnds(s, "\x1b"); }},
-      {"Enter", [](PtySession& s) { pressUntilItEnds(s, "\r"); }},
-      {"SIGINT", [](PtySession& s) { s.signal(SIGINT); }},
-      {"SIGTERM", [](PtySession& s) { s.signal(SIGTERM); }},
-      {"SIGHUP", [](PtySession& s) { s.signal(SIGHUP); }},
+      {"Esc", [](PtySession& s) { pressUntilItEnds(s, "\x1b"); }, 0},
+      {"Enter", [](PtySession& s) { pressUntilItEnds(s, "\r"); }, 0},
+      {"SIGINT", [](PtySession& s) { s.signal(SIGINT); }, 0},
+      {"SIGTERM", [](PtySession& s) { s.signal(SIGTERM); }, 0},
+      {"SIGHUP", [](PtySession& s) { s.signal(SIGHUP); }, 0},
+      // Every other signal that ends a process ends it, once the terminal is back.
+      {"SIGQUIT", [](PtySession& s) { s.signal(SIGQUIT); }, SIGQUIT},
+      {"SIGUSR1", [](PtySession& s) { s.signal(SIGUSR1); }, SIGUSR1},
+      {"SIGUSR2", [](PtySession& s) { s.signal(SIGUSR2); }, SIGUSR2},
+      {"SIGALRM", [](PtySession& s) { s.signal(SIGALRM); }, SIGALRM},
+      {"SIGPIPE", [](PtySession& s) { s.signal(SIGPIPE); }, SIGPIPE},
+      {"SIGXFSZ", [](PtySession& s) { s.signal(SIGXFSZ); }, SIGXFSZ},
+      {"SIGVTALRM", [](PtySession& s) { s.signal(SIGVTALRM); }, SIGVTALRM},
+      {"SIGRTMIN+3", [](PtySession& s) { s.signal(SIGRTMIN + 3); }, SIGRTMIN + 3},
   };
   for (const auto& ending : endings) {
     SCOPED_TRACE(ending.name);
@@ -128,15 +168,51 @@ TEST(TerminalRun, EscEnterAndSignalsRestoreTheTerminal) {
     ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
     EXPECT_FALSE(sameSettings(before, session.settings())) << "not in raw mode while running";
     ending.end(session);
-    expectEndedWithStatus0(session);
-    // The picture's screen closed, the text screen cleared, and nothing sent
-    // after that. (A press that crossed the end is echoed by the terminal,
-    // which is back in its usual mode: "^[" is no escape sequence.)
-    const std::string& out = session.output();
-    const std::size_t end = out.rfind(std::string(kClosePicture) + kClearScreen);
-    ASSERT_NE(end, std::string::npos);
-    EXPECT_EQ(out.find('\x1b', end + std::strlen(kClosePicture) + std::strlen(kClearScreen)), std::string::npos);
+    if (ending.signal == 0) {
+      expectEndedWithStatus0(session);
+    } else {
+      const auto status = session.waitForExit();
+      ASSERT_TRUE(status.has_value()) << "still running";
+      ASSERT_TRUE(WIFSIGNALED(*status)) << "exit status " << WEXITSTATUS(*status);
+      EXPECT_EQ(WTERMSIG(*status), ending.signal);
+    }
+    expectTerminalGivenBack(session.output());
     EXPECT_TRUE(sameSettings(before, session.settings()));
+  }
+}
+
+// As nohup and trap '' leave them: the run goes on through them.
+TEST(TerminalRun, ASignalIgnoredAtStartStaysIgnored) {
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) {
+    SCOPED_TRACE(signal);
+    PtyOptions options;
+    options.ignoredSignals = {signal};
+    PtySession session(options, [] { return run(&shortScene); });
+    ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
+    session.signal(signal);
+    EXPECT_FALSE(session.waitForExit(300ms).has_value()) << "ended by an ignored signal";
+    pressUntilItEnds(session, "\x1b");
+    expectEndedWithStatus0(session);
+    expectTerminalGivenBack(session.output());
+  }
+}
+
+TEST(TerminalRun, ATerminalThatCannotMoveItsCursorIsRefused) {
+  for (const std::optional<std::string>& term :
+       {std::optional<std::string>("dumb"), std::optional<std::string>(""), std::optional<std::string>()}) {
+    SCOPED_TRACE(term.value_or("(unset)"));
+    PtyOptions options;
+    options.term = term;
+    options.stderrIsTerminal = true;
+    PtySession session(options, [] { return run(&shortScene); });
+    const auto status = session.waitForExit();
+    ASSERT_TRUE(status.has_value() && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 2);
+    // One line on standard error, and not one escape sequence.
+    const std::string& out = session.output();
+    EXPECT_EQ(out.rfind("lattice: this terminal cannot show the picture", 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
   }
 }
 
@@ -189,6 +265,73 @@ TEST(TerminalRun, ResizingLaysThePictureOutAgain) {
   expectEndedWithStatus0(session);
 }
 
+TEST(TerminalRun, SigtermEndsItAtOnceWhileTheTerminalDoesNotRead) {
+  PtyOptions options;
+  options.columns = 200;
+  options.rows = 60;
+  PtySession session(options, [] { return run(&floodingScene); });
+  const termios before = session.initialSettings();
+  ASSERT_TRUE(session.waitForOutput(kOpenPicture));
+  // No more reading: the terminal's buffer fills up within a few frames,
+  // and the program's writes have to wait.
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(session.running());
+  const auto sent = std::chrono::steady_clock::now();
+  session.signal(SIGTERM);
+  const auto ended = session.waitForExitUnread(5s);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+  ASSERT_TRUE(ended.has_value()) << "still running";
+  std::printf("SIGTERM to a terminal that does not read: ended after %lld ms\n", static_cast<long long>(took.count()));
+  EXPECT_LT(took, 100ms);
+  // What the terminal had not read was dropped, which left room for the
+  // bytes that give it back.
+  expectEndedWithStatus0(session);
+  expectTerminalGivenBack(session.output());
+  EXPECT_TRUE(sameSettings(before, session.settings()));
+}
+
+// The peak resident memory of a process, in bytes.
+long peakMemory(pid_t pid) {
+  std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (!status) return -1;
+  char line[256];
+  long kilobytes = -1;
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1) break;
+  }
+  std::fclose(status);
+  return kilobytes * 1024;
+}
+
+TEST(TerminalRun, AHugeTerminalCostsNoMoreThanTheLargestPicture) {
+  for (const int size : {5000, 65535}) {
+    SCOPED_TRACE(size);
+    PtyOptions options;
+    options.columns = options.rows = size;
+    PtySession session(options, [] { return run(&floodingScene); });
+    ASSERT_TRUE(session.waitForOutput(kOpenPicture));
+    session.waitForOutput("never", 1s);  // a second of frames that change every cell
+    const long peak = peakMemory(session.pid());
+    std::printf("%d x %d cells: peak memory %.1f MB\n", size, size, static_cast<double>(peak) / 1e6);
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 200'000'000L);
+    // Every cell drawn lies in the largest picture, 320 x 120 cells, centred.
+    const int left = (size - 320) / 2, top = (size - 120) / 2;
+    const auto positions = cursorPositions(session.output());
+    ASSERT_FALSE(positions.empty());
+    for (const auto& [row, column] : positions) {
+      ASSERT_GT(row, top);
+      ASSERT_LE(row, top + 120);
+      ASSERT_GT(column, left);
+      ASSERT_LE(column, left + 320);
+    }
+    const auto sent = std::chrono::steady_clock::now();
+    session.signal(SIGTERM);
+    expectEndedWithStatus0(session);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+  }
+}
+
 TEST(TerminalRun, ACrashStillRestoresTheTerminal) {
   PtySession session({}, [] { return run(&shortScene); });
   const termios before = session.initialSettings();
@@ -198,7 +341,7 @@ TEST(TerminalRun, ACrashStillRestoresTheTerminal) {
   ASSERT_TRUE(status.has_value());
   ASSERT_TRUE(WIFSIGNALED(*status));
   EXPECT_EQ(WTERMSIG(*status), SIGSEGV);
-  EXPECT_NE(session.output().find(kClosePicture), std::string::npos);
+  EXPECT_NE(session.output().find(std::string(kClosePicture) + kLeaveTextScreen), std::string::npos);
   EXPECT_TRUE(sameSettings(before, session.settings()));
 }
 
@@ -207,11 +350,12 @@ TEST(TerminalRun, ReportWithPromptWhenBothStreamsAreTheTerminal) {
   const std::string prompt = "\r\nHit any key to return to system";
   ASSERT_TRUE(session.waitForOutput(prompt));
   // The picture's screen is gone before the report, which stands on the
-  // text screen, followed by the prompt.
+  // blank text screen, followed by the prompt.
   const std::string& out = session.output();
-  const std::size_t closed = out.find(kClosePicture);
+  const std::string closing = std::string(kClosePicture) + kClearScreen;
+  const std::size_t closed = out.find(closing);
   ASSERT_NE(closed, std::string::npos);
-  const std::string afterPicture = out.substr(closed + std::strlen(kClosePicture));
+  const std::string afterPicture = out.substr(closed + closing.size());
   std::smatch match;
   ASSERT_TRUE(std::regex_search(afterPicture, match, kReport));
   EXPECT_EQ(match.position(0), 0);
@@ -223,12 +367,14 @@ TEST(TerminalRun, ReportWithPromptWhenBothStreamsAreTheTerminal) {
   // should be; on a loaded machine the pause may outlast our wait.)
   pressUntilItEnds(session, "x");
   expectEndedWithStatus0(session);
-  // ... then the line ends and the text screen is left blank.
-  // (A press that crossed the end may be echoed after it.)
+  // ... then the line ends, the text screen is left blank and the user's
+  // own screen comes back. (A press that crossed the end may be echoed
+  // after it.)
   const std::string& end = session.output();
+  const std::string last = prompt + "\r\n" + kClearScreen + kLeaveTextScreen;
   const std::size_t promptAt = end.rfind(prompt);
-  EXPECT_EQ(end.substr(promptAt, prompt.size() + 2 + std::strlen(kClearScreen)), prompt + "\r\n" + kClearScreen);
-  EXPECT_EQ(end.find('\x1b', promptAt + prompt.size() + 2 + std::strlen(kClearScreen)), std::string::npos);
+  EXPECT_EQ(end.substr(promptAt, last.size()), last);
+  EXPECT_EQ(end.find('\x1b', promptAt + last.size()), std::string::npos);
 }
 
 TEST(TerminalRun, ReportAloneWhenStandardOutputIsAPipe) {
@@ -251,7 +397,10 @@ TEST(TerminalRun, ReportStaysOnTheTerminalWhenInputIsNotTheTerminal) {
   EXPECT_EQ(out.find("Hit any key"), std::string::npos);
   std::smatch match;
   ASSERT_TRUE(std::regex_search(out, match, kReport));
-  // Nothing clears it away: the report is the last thing on the screen.
+  // It stands on the user's own screen, which the text screen gave back
+  // first, and nothing clears it away: the report is the last thing sent.
+  EXPECT_EQ(out.substr(0, static_cast<std::size_t>(match.position(0))).rfind(kLeaveTextScreen),
+            static_cast<std::size_t>(match.position(0)) - std::strlen(kLeaveTextScreen));
   EXPECT_EQ(static_cast<std::size_t>(match.position(0) + match.length(0)), out.size());
 }
 

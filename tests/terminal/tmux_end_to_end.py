@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """The terminal frontend in a real terminal emulator (tmux, 100 x 40 and 80 x 24).
 
-Runs `lattice --terminal --fast`, waits for playback, captures the pane with
-its colours and compares it, half cell by half cell, with the finished
-scene's frame pages from `lattice --headless --dump-pages`, box-filtered here
-to the same cells: the average of each cell's pixels in linear light, each
-weighted by its area in the cell. Then Right and Left, and Esc: exit status
-0, `stty -a` the same before and after, the screen blank with the cursor at
-the top left. Then the same ending through SIGTERM, at 80 x 24.
+Runs `lattice --terminal --fast` after two lines of the user's own, waits
+for playback, captures the pane with its colours and compares it, half cell
+by half cell, with the finished scene's frame pages from `lattice --headless
+--dump-pages`, box-filtered here to the same cells: the average of each
+cell's pixels in linear light, each weighted by its area in the cell. Then
+Right and Left, and Esc: exit status 0, `stty -a` the same before and after,
+the main screen back with the user's two lines on it, the cursor visible
+below them. Then the same endings through SIGTERM (at 80 x 24), through
+SIGQUIT (which ends the program by that signal, once the terminal is back)
+and through SIGTERM while the tmux server is stopped, so that nothing reads
+the program's output: it must end within 100 ms, and the terminal be back
+once tmux reads again.
 
 Usage: tmux_end_to_end.py LATTICE_BINARY
 """
@@ -22,6 +27,9 @@ import time
 
 from terminal_picture import (HEIGHT, PALETTE, TOLERANCE, WIDTH, Tmux, best_frame, box_filtered, layout, parse_capture,
                               read_pages, score)
+
+
+USER_LINES = ["the user's own line", "and another one"]
 
 
 def fail(message):
@@ -81,7 +89,10 @@ def run_and_end(binary, directory, pages, ending, columns, rows):
         if os.path.exists(path):
             os.remove(path)
     inner = "echo $$ > %s; COLORTERM=truecolor exec %s --terminal --fast" % (shlex.quote(files["pid"]), shlex.quote(binary))
-    script = "stty -a > {before}; sh -c {inner}; echo $? > {status}; stty -a > {after}; sleep 600".format(
+    # The group's stderr keeps the shell's own word on how the program ended
+    # ("Quit") off the screen.
+    script = ("stty -a > {before}; printf '%s\\n' {lines}; {{ sh -c {inner}; echo $? > {status}; }} 2>/dev/null; "
+              "stty -a > {after}; sleep 600").format(lines=" ".join(shlex.quote(line) for line in USER_LINES),
         before=shlex.quote(files["before"]), after=shlex.quote(files["after"]), status=shlex.quote(files["status"]),
         inner=shlex.quote(inner))
     tmux("new-session", "-d", "-s", "e2e", "-x", str(columns), "-y", str(rows), script)
@@ -114,6 +125,7 @@ def run_and_end(binary, directory, pages, ending, columns, rows):
         best[:] = [0.0, 0, 0]
         wait_for(playback_shown, 20, lambda: "the playback picture after the arrows (best match %.3f)" % best[0])
 
+        expected_status = "0"
         if ending == "Esc":
             # Esc acts when a frame's first poll reads it; press until it does,
             # at uneven intervals, lest the presses keep step with the frames.
@@ -124,29 +136,52 @@ def run_and_end(binary, directory, pages, ending, columns, rows):
                     break
         else:
             with open(files["pid"]) as f:
-                os.kill(int(f.read()), signal.SIGTERM)
+                pid = int(f.read())
+            number = signal.SIGQUIT if ending == "SIGQUIT" else signal.SIGTERM
+            if ending == "SIGQUIT":
+                expected_status = str(128 + signal.SIGQUIT)
+            server = int(tmux("display-message", "-p", "#{pid}").strip())
+            if ending == "SIGTERM, tmux stopped":
+                # Nothing reads the pane any more: within a few frames the
+                # program's writes have to wait.
+                os.kill(server, signal.SIGSTOP)
+                time.sleep(1)
+            sent = time.monotonic()
+            os.kill(pid, number)
+            if ending == "SIGTERM, tmux stopped":
+                while not os.path.exists(files["status"]) and time.monotonic() < sent + 5:
+                    time.sleep(0.002)
+                took = time.monotonic() - sent
+                os.kill(server, signal.SIGCONT)
+                print("%s: ended %.0f ms after the signal" % (ending, 1000 * took))
+                if took >= 0.1:
+                    fail("%s: took %.0f ms to end" % (ending, 1000 * took))
         wait_for(lambda: os.path.exists(files["after"]) and os.path.getsize(files["after"]) > 0, 30,
                  lambda: "the end of the program")
         time.sleep(0.2)
         with open(files["status"]) as f:
             status = f.read().strip()
-        if status != "0":
+        if status != expected_status:
             fail("%s: exit status %s" % (ending, status))
         with open(files["before"]) as f, open(files["after"]) as g:
             if f.read() != g.read():
                 fail("%s: stty -a differs before and after" % ending)
-        # An Esc pressed just as the program ended reaches the restored
-        # terminal, which echoes it as ^[ at the top left: that is the
-        # terminal's own echo, after our end.
-        screen = tmux("capture-pane", "-p", "-t", "e2e")
-        first_line = screen.split("\n", 1)[0]
-        echoed = len(first_line) // 2 if ending == "Esc" and first_line == "^[" * (len(first_line) // 2) else 0
-        if screen.replace("^[", "", echoed).strip():
-            fail("%s: the screen is not blank: %r" % (ending, screen[:200]))
+        # The main screen is back as the user left it: their two lines, the
+        # cursor visible on the line below. An Esc pressed just as the
+        # program ended reaches the restored terminal, which echoes it as ^[
+        # there: that is the terminal's own echo, after our end.
+        shown = tmux("display-message", "-p", "-t", "e2e", "#{alternate_on},#{cursor_flag}").strip()
+        if shown != "0,1":
+            fail("%s: alternate screen, cursor shown: %s, not 0,1" % (ending, shown))
+        lines = tmux("capture-pane", "-p", "-t", "e2e").split("\n")
+        below = lines[len(USER_LINES)]
+        echoed = len(below) // 2 if ending == "Esc" and below == "^[" * (len(below) // 2) else 0
+        if lines[:len(USER_LINES)] != USER_LINES or "".join(lines[len(USER_LINES) + (echoed > 0):]).strip():
+            fail("%s: the screen is not the user's: %r" % (ending, lines[:4]))
         cursor = tmux("display-message", "-p", "-t", "e2e", "#{cursor_x},#{cursor_y}").strip()
-        if cursor != "%d,0" % (2 * echoed):
-            fail("%s: cursor at %s, not the top left (after %d echoed Esc)" % (ending, cursor, echoed))
-        print("%s: exit status 0, terminal settings and screen restored" % ending)
+        if cursor != "%d,%d" % (2 * echoed, len(USER_LINES)):
+            fail("%s: cursor at %s, not below the user's lines (after %d echoed Esc)" % (ending, cursor, echoed))
+        print("%s: exit status %s, terminal settings and the user's screen restored" % (ending, status))
     finally:
         tmux.kill()
 
@@ -159,6 +194,8 @@ def main():
         pages = read_pages(dump)
         run_and_end(binary, directory, pages, "Esc", 100, 40)
         run_and_end(binary, directory, pages, "SIGTERM", 80, 24)
+        run_and_end(binary, directory, pages, "SIGQUIT", 100, 40)
+        run_and_end(binary, directory, pages, "SIGTERM, tmux stopped", 100, 40)
     print("PASS")
 
 

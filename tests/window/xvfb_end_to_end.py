@@ -4,13 +4,18 @@
 Usage: xvfb_end_to_end.py LATTICE_BINARY
 
 Every picture is checked against the frame pages of a headless run of the
-same program (--headless --dump-pages). Exits 77 (skipped) only when Xvfb,
-xdotool or ImageMagick's import is not installed.
+same program (--headless --dump-pages). The endings: keys, closing the
+window, the signals (SIGINT, SIGTERM and SIGHUP end it with status 0, others
+by the signal), signals ignored as nohup and trap '' leave them, and the
+terminal the program was started from, in tmux, which must show the user's
+own lines again at the end. Exits 77 (skipped) only when Xvfb, xdotool,
+ImageMagick's import or tmux is not installed.
 """
 
 import ctypes
 import ctypes.util
 import os
+import shlex
 import shutil
 import signal
 import subprocess
@@ -100,9 +105,10 @@ def send_delete_window(display, window):
 class Window:
     """One run of lattice in a window."""
 
-    def __init__(self, x, binary, *options):
+    def __init__(self, x, binary, *options, prefix=()):
+        """`prefix` runs the program through another command (nohup, a shell), which execs it."""
         self.x = x
-        self.process = subprocess.Popen([binary, "--window", *options], env=x.env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([*prefix, binary, "--window", *options], env=x.env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.id = None
         deadline = time.monotonic() + 20
@@ -201,9 +207,60 @@ def end_with_key(window, key, attempts=20):
     return None
 
 
+USER_LINES = ["the user's own line", "and another one"]
+
+
+def users_terminal_comes_back(x, binary):
+    """The terminal the window was started from, in tmux: the text screen
+    ("1", cleared, and blank at the end) is its alternate screen, so the
+    user's own lines are there again when the program has ended."""
+    with tempfile.TemporaryDirectory() as scratch:
+        socket, pid_file, status_file = (os.path.join(scratch, name) for name in ("tmux.sock", "pid", "status"))
+        env = {k: v for k, v in x.env.items() if k != "TMUX"}
+
+        def tmux(*arguments):
+            return subprocess.run(["tmux", "-S", socket, *arguments], env=env, capture_output=True, text=True,
+                                  timeout=20).stdout.strip()
+
+        inner = "echo $$ > %s; exec %s --window --fast" % (shlex.quote(pid_file), shlex.quote(binary))
+        script = "printf '%%s\\n' %s; { sh -c %s; echo $? > %s; } 2>/dev/null; sleep 600" % (
+            " ".join(shlex.quote(line) for line in USER_LINES), shlex.quote(inner), shlex.quote(status_file))
+        tmux("new-session", "-d", "-s", "window", "-x", "80", "-y", "24", script)
+        try:
+            deadline = time.monotonic() + 20
+            pid = None
+            while pid is None and time.monotonic() < deadline:
+                found = x.run("xdotool", "search", "--onlyvisible", "--pid",
+                              open(pid_file).read().strip() if os.path.exists(pid_file) else "0", "--name", "^lattice")
+                if found.stdout.split():
+                    with open(pid_file) as f:
+                        pid = int(f.read())
+                time.sleep(0.05)
+            if not check(pid is not None, "tmux: no window appeared"):
+                return
+            # The text screen opens as the program starts, once the window is up.
+            shown_by = time.monotonic() + 10
+            while tmux("display-message", "-p", "-t", "window", "#{alternate_on}") != "1" and time.monotonic() < shown_by:
+                time.sleep(0.05)
+            shown = tmux("display-message", "-p", "-t", "window", "#{alternate_on}")
+            check(shown == "1", f"tmux: the text screen is not the alternate screen while the window runs ({shown})")
+            os.kill(pid, signal.SIGTERM)
+            while not os.path.exists(status_file) and time.monotonic() < deadline + 10:
+                time.sleep(0.05)
+            time.sleep(0.2)
+            status = open(status_file).read().strip() if os.path.exists(status_file) else None
+            check(status == "0", f"tmux: SIGTERM gave status {status}")
+            shown = tmux("display-message", "-p", "-t", "window", "#{alternate_on},#{cursor_x},#{cursor_y}")
+            lines = tmux("capture-pane", "-p", "-t", "window").split("\n")
+            check(shown == "0,0,%d" % len(USER_LINES) and lines == USER_LINES,
+                  f"tmux: after the window, the terminal shows {lines!r} (alternate screen, cursor: {shown})")
+        finally:
+            subprocess.run(["tmux", "-S", socket, "kill-server"], env=env, capture_output=True)
+
+
 def main():
     binary = sys.argv[1]
-    for tool in ("Xvfb", "xdotool", "import"):
+    for tool in ("Xvfb", "xdotool", "import", "tmux"):
         if not shutil.which(tool):
             print(f"SKIP: {tool} is not installed")
             return 77
@@ -303,15 +360,29 @@ def main():
         check(end_with_key(window, "Escape") == 0, "Esc after the flood did not end it with status 0")
         window.end()
 
-        # SIGTERM, SIGINT and SIGHUP end it cleanly, with status 0.
-        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        # SIGTERM, SIGINT and SIGHUP end it cleanly, with status 0; every other
+        # signal that ends a process ends it cleanly too, by that signal.
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1, signal.SIGALRM):
             window = Window(x, binary, "--fast")
             check(window.wait_for_playback(), "playback did not start")
             window.process.send_signal(number)
             status = window.wait_exit(2)
-            check(status == 0, f"{signal.Signals(number).name}: status {status}")
+            expected = 0 if number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP) else -number
+            check(status == expected, f"{signal.Signals(number).name}: status {status}, not {expected}")
             check(window.window_gone(), f"window still there after {signal.Signals(number).name}")
             window.end()
+
+        # A signal ignored when the program starts stays ignored.
+        for prefix, number in ((["nohup"], signal.SIGHUP),
+                               (["sh", "-c", "trap '' INT; exec \"$@\"", "sh"], signal.SIGINT)):
+            window = Window(x, binary, "--fast", prefix=prefix)
+            check(window.wait_for_playback(), "playback did not start")
+            window.process.send_signal(number)
+            check(window.wait_exit(0.5) is None, f"{' '.join(prefix[:2])}: ended by {signal.Signals(number).name}")
+            check(end_with_key(window, "Escape") == 0, f"{' '.join(prefix[:2])}: Esc did not end it with status 0")
+            window.end()
+
+        users_terminal_comes_back(x, binary)
     finally:
         x.stop()
 

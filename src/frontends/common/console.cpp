@@ -1,19 +1,25 @@
 #include "frontends/common/console.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 
 #include "frontends/common/standard_output.hpp"
+#include "frontends/common/stop_signals.hpp"
 
 namespace lattice {
 
 namespace {
 
 constexpr std::string_view kClearAndHome = "\x1b[H\x1b[2J";
+constexpr std::string_view kEnterAlternateScreen = "\x1b[?1049h";
+constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
+// What a crash sends, whatever the screen shows then: colours, cursor and
+// the main screen back.
+constexpr std::string_view kCrashReset = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
 // tcgetsid succeeds only on the caller's controlling terminal.
 bool isControllingTerminal(int fd) { return isatty(fd) && tcgetsid(fd) == getsid(0); }
@@ -21,50 +27,94 @@ bool isControllingTerminal(int fd) { return isatty(fd) && tcgetsid(fd) == getsid
 }  // namespace
 
 TerminalConsole::TerminalConsole() {
-  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // Non-blocking, so that no write waits where a signal cannot reach it.
+  // The flag belongs to this opening of the terminal alone, not to the
+  // shell's.
+  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
 }
 
 TerminalConsole::~TerminalConsole() {
+  closeTextScreen();
   if (fd_ >= 0) close(fd_);
 }
 
-void TerminalConsole::writeTerminal(std::string_view bytes) const {
-  if (fd_ < 0) return;
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;  // the terminal is gone; there is no one left to tell
+bool TerminalConsole::waitUntilWritable() {
+  using Clock = std::chrono::steady_clock;
+  for (;;) {
+    if (StopSignals::received() != 0 && !giveUpAt_) giveUpAt_ = Clock::now() + kStopGrace;
+    int timeout = -1;
+    if (giveUpAt_) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*giveUpAt_ - Clock::now()).count();
+      if (left <= 0) return false;
+      timeout = static_cast<int>(left);
     }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    pollfd fds[2] = {{fd_, POLLOUT, 0}, {StopSignals::wakeFd(), POLLIN, 0}};
+    const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout);
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready > 0 && (fds[0].revents & (POLLOUT | POLLHUP | POLLERR | POLLNVAL))) return true;
+    // A signal woke us: its flags say what it was, and the loop looks.
+    if (ready > 0) StopSignals::drainWake();
   }
 }
 
+void TerminalConsole::writeTerminal(std::string_view bytes) {
+  if (fd_ < 0) return;
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd_, bytes.data(), bytes.size());
+    if (written >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) return;  // the terminal is gone; there is no one left to tell
+    if (waitUntilWritable()) continue;
+    // Told to stop, and the terminal does not read: what it has not read yet
+    // goes, which makes room for the bytes that put it back.
+    tcflush(fd_, TCOFLUSH);
+    return;
+  }
+}
+
+void TerminalConsole::openTextScreen() {
+  if (fd_ < 0 || textScreenOpen_) return;
+  writeTerminal(kEnterAlternateScreen);
+  textScreenOpen_ = true;
+  StopSignals::setCrashReset(fd_, kCrashReset);
+}
+
+void TerminalConsole::closeTextScreen() {
+  if (!textScreenOpen_) return;
+  writeTerminal(kLeaveAlternateScreen);
+  textScreenOpen_ = false;
+  StopSignals::clearCrashReset();
+}
+
 void TerminalConsole::printLine(std::string_view text) {
+  openTextScreen();
   writeTerminal(text);
   writeTerminal("\r\n");
 }
 
-void TerminalConsole::clear() { writeTerminal(kClearAndHome); }
-
-void TerminalConsole::writeStandardOutput(std::string_view text) {
-  writeToStandardOutput(text);
-  if (standardOutputIsTerminal() && !isInteractive()) unacknowledgedReport_ = true;
+void TerminalConsole::clear() {
+  openTextScreen();
+  writeTerminal(kClearAndHome);
 }
 
-bool TerminalConsole::isInteractive() { return isControllingTerminal(STDIN_FILENO) && isControllingTerminal(STDOUT_FILENO); }
+void TerminalConsole::writeStandardOutput(std::string_view text) {
+  if (standardOutputIsTerminal() && !isInteractive()) closeTextScreen();
+  writeToStandardOutput(text);
+}
+
+bool TerminalConsole::isInteractive() {
+  return isControllingTerminal(STDIN_FILENO) && isControllingTerminal(STDOUT_FILENO);
+}
 
 bool TerminalConsole::standardOutputIsTerminal() { return isControllingTerminal(STDOUT_FILENO); }
 
-void TerminalConsole::pauseBeforeKey() {
-  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(kPauseBeforeKey).count();
-  timespec left{static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
-
 void TerminalConsole::finish() {
-  if (!unacknowledgedReport_) clear();
+  if (!textScreenOpen_) return;  // a report stands on the user's screen, or nothing was ever shown
+  writeTerminal(kClearAndHome);
+  closeTextScreen();
 }
 
 }  // namespace lattice

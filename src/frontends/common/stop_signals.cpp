@@ -1,44 +1,190 @@
 #include "frontends/common/stop_signals.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace lattice {
 
 namespace {
 
-constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
-volatile std::sig_atomic_t receivedSignal = 0;
+// Every catchable signal whose default action ends the process, but for the
+// crashes below and the real-time signals, which are added at run time.
+constexpr std::array kEndingSignals = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGPIPE, SIGALRM,
+    SIGTERM,   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+// The signals of a fault, which cannot wait for the frontend's next look.
+constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
-extern "C" void recordSignal(int signal) { receivedSignal = signal; }
+// Shared with the handlers, so plain globals of lock-free types.
+volatile std::sig_atomic_t gReceived = 0;
+volatile std::sig_atomic_t gResized = 0;
+int gWakeRead = -1;
+int gWakeWrite = -1;
+bool gCatching = false;
+
+volatile std::sig_atomic_t gCrashResetFd = -1;
+char gCrashReset[64];
+std::size_t gCrashResetLength = 0;
+volatile std::sig_atomic_t gCrashSettingsFd = -1;
+termios gCrashSettings{};
+bool gCrashHandlersInstalled = false;
+
+// The handlers replaced, by signal number.
+struct sigaction gPrevious[NSIG];
+bool gReplaced[NSIG];
+
+bool isInterrupt(int signal) { return signal == SIGINT || signal == SIGTERM || signal == SIGHUP; }
+
+// A write of ours beyond the file-size limit: the kernel sends it as if we
+// had sent it to ourselves.
+bool isOwnFileSizeLimit(int signal, const siginfo_t* info) {
+  return signal == SIGXFSZ && info != nullptr && info->si_code == SI_USER && info->si_pid == getpid();
+}
+
+extern "C" void noteSignal(int signal, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  if (signal == SIGWINCH) {
+    gResized = 1;
+  } else if (isOwnFileSizeLimit(signal, info)) {
+    errno = savedErrno;
+    return;
+  } else if (gReceived == 0) {
+    gReceived = signal;
+  }
+  if (gWakeWrite >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t ignored = write(gWakeWrite, &byte, 1);
+  }
+  errno = savedErrno;
+}
+
+extern "C" void restoreAndCrash(int signal, siginfo_t*, void*) {
+  const int resetFd = gCrashResetFd, settingsFd = gCrashSettingsFd;
+  gCrashResetFd = -1;
+  gCrashSettingsFd = -1;
+  if (resetFd >= 0) {
+    [[maybe_unused]] const ssize_t ignored = write(resetFd, gCrashReset, gCrashResetLength);
+  }
+  if (settingsFd >= 0) tcsetattr(settingsFd, TCSANOW, &gCrashSettings);
+  // SA_RESETHAND has put the default action back: it comes once we return.
+  raise(signal);
+}
+
+// Takes the signal over unless it is ignored.
+void take(int signal, void (*handler)(int, siginfo_t*, void*), int flags) {
+  struct sigaction previous {};
+  if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  sigfillset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO | flags;
+  if (sigaction(signal, &action, nullptr) != 0) return;
+  gPrevious[signal] = previous;
+  gReplaced[signal] = true;
+}
+
+void giveBack(int signal) {
+  if (!gReplaced[signal]) return;
+  sigaction(signal, &gPrevious[signal], nullptr);
+  gReplaced[signal] = false;
+}
+
+void installCrashHandlers() {
+  if (gCrashHandlersInstalled || !gCatching) return;
+  for (const int signal : kCrashSignals) take(signal, restoreAndCrash, SA_RESETHAND);
+  gCrashHandlersInstalled = true;
+}
+
+// Ends the process as `signal` does when nothing catches it.
+void endBy(int signal) {
+  std::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+}
 
 }  // namespace
 
-StopSignals::StopSignals() {
-  receivedSignal = 0;
-  struct sigaction action{};
-  action.sa_handler = recordSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
-  for (std::size_t i = 0; i < kSignals.size(); ++i) {
-    sigaction(kSignals[i], nullptr, &previous_[i]);
-    if (previous_[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
+StopSignals::StopSignals(Interrupts interrupts, Resize resize) : interrupts_(interrupts) {
+  gReceived = 0;
+  gResized = 0;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+    gWakeRead = fds[0];
+    gWakeWrite = fds[1];
+  }
+  for (const int signal : kEndingSignals) take(signal, noteSignal, 0);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) take(signal, noteSignal, 0);
+  if (resize == Resize::Notice) take(SIGWINCH, noteSignal, SA_RESTART);
+  gCatching = true;
+}
+
+StopSignals::~StopSignals() {
+  const int signal = gReceived;
+  for (int number = 1; number < NSIG; ++number) giveBack(number);
+  gCatching = false;
+  gCrashHandlersInstalled = false;
+  clearCrashReset();
+  clearCrashSettings();
+  for (int* fd : {&gWakeRead, &gWakeWrite}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
+  gReceived = 0;
+  if (signal != 0 && !(interrupts_ == Interrupts::EndTheCartoon && isInterrupt(signal))) endBy(signal);
+}
+
+int StopSignals::received() { return gReceived; }
+
+bool StopSignals::takeResize() {
+  if (!gResized) return false;
+  gResized = 0;
+  return true;
+}
+
+int StopSignals::wakeFd() { return gWakeRead; }
+
+void StopSignals::drainWake() {
+  if (gWakeRead < 0) return;
+  char bytes[64];
+  for (;;) {
+    const ssize_t count = read(gWakeRead, bytes, sizeof bytes);
+    if (count > 0 || (count < 0 && errno == EINTR)) continue;
+    return;  // empty
   }
 }
 
-StopSignals::~StopSignals() { restore(); }
-
-int StopSignals::received() { return receivedSignal; }
-
-void StopSignals::restore() {
-  if (restored_) return;
-  for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
-  restored_ = true;
+void StopSignals::setCrashReset(int terminalFd, std::string_view reset) {
+  gCrashResetFd = -1;
+  gCrashResetLength = std::min(reset.size(), sizeof gCrashReset);
+  std::memcpy(gCrashReset, reset.data(), gCrashResetLength);
+  installCrashHandlers();
+  gCrashResetFd = terminalFd;
 }
 
-void StopSignals::raiseAgain() {
-  const int signal = receivedSignal;
-  restore();
-  if (signal != 0) std::raise(signal);
+void StopSignals::clearCrashReset() { gCrashResetFd = -1; }
+
+void StopSignals::setCrashSettings(int terminalFd, const termios& settings) {
+  gCrashSettingsFd = -1;
+  gCrashSettings = settings;
+  installCrashHandlers();
+  gCrashSettingsFd = terminalFd;
 }
+
+void StopSignals::clearCrashSettings() { gCrashSettingsFd = -1; }
 
 }  // namespace lattice

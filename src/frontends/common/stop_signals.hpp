@@ -1,11 +1,29 @@
 #pragma once
-// SIGINT, SIGTERM and SIGHUP, caught so that a run ends cleanly: the handler
-// only records the signal, and the frontend, which never sleeps longer than
-// kStopSignalLatency at a time, acts on it at its next look. A signal that
-// the caller ignores (nohup, a background job) stays ignored.
+// The one catcher of signals for every frontend. Every signal whose default
+// action ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,
+// SIGALRM, SIGPIPE, the real-time signals and the rest) is caught so that a
+// run ends cleanly whatever ends it: the handler only records the signal and
+// wakes the frontend through a self-pipe; the frontend, which never sleeps
+// longer than kStopSignalLatency at a time or sleeps on wakeFd(), ends the
+// run at its next look, putting the terminal and the screen back and leaving
+// no temporary file. Then the catcher, destroyed last, ends the process as
+// the signal would have.
+//
+// A signal that is ignored when the catcher is installed (nohup, trap '',
+// a background job) stays ignored. A file-size limit (SIGXFSZ from the
+// kernel, for one of our own writes) is no request to stop: the write fails
+// with EFBIG, as on a full disk, and the writer reports it.
+//
+// A crash (SIGSEGV, SIGABRT and the like) cannot wait for the frontend: once
+// a terminal has been handed over with setCrashReset() or setCrashSettings(),
+// its handler puts the terminal back itself, with async-signal-safe calls only, and lets
+// the signal take its course.
+
+#include <termios.h>
 
 #include <chrono>
 #include <csignal>
+#include <string_view>
 
 namespace lattice {
 
@@ -13,24 +31,40 @@ inline constexpr std::chrono::milliseconds kStopSignalLatency{50};
 
 class StopSignals {
  public:
-  // Installs the handlers, without SA_RESTART, so that a sleeping system call
-  // wakes up at once; the previous ones come back on destruction.
-  StopSignals();
+  // What SIGINT, SIGTERM and SIGHUP end: the cartoon, as Esc does (the
+  // window and the terminal: exit status 0), or the process, as every other
+  // signal does (the headless run and the export).
+  enum class Interrupts { EndTheCartoon, EndTheProcess };
+  // SIGWINCH: ignored, or noted for takeResize() (the terminal).
+  enum class Resize { Ignore, Notice };
+
+  // Installs the handlers, without SA_RESTART, so that a system call that
+  // waits wakes up at once. Only one StopSignals may exist at a time.
+  explicit StopSignals(Interrupts interrupts, Resize resize = Resize::Ignore);
+  // Puts the previous handlers back and, when a signal ended the run and the
+  // Interrupts setting says so, ends the process by that signal.
   ~StopSignals();
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
-  // The signal received, 0 while none came.
+  // The signal that ends the run, 0 while none came.
   static int received();
-  // Puts the previous handlers back and sends the received signal again, so
-  // that the caller's parent sees how the run ended.
-  void raiseAgain();
+  // True once per SIGWINCH (with Resize::Notice).
+  static bool takeResize();
+  // Readable when a signal has arrived since the last drainWake(); -1
+  // without a catcher. The flags above, not the bytes, say what came.
+  static int wakeFd();
+  static void drainWake();
+
+  // What a crash writes to the terminal first (`reset`, copied, up to 64
+  // bytes), and the settings it puts back there.
+  static void setCrashReset(int terminalFd, std::string_view reset);
+  static void clearCrashReset();
+  static void setCrashSettings(int terminalFd, const termios& settings);
+  static void clearCrashSettings();
 
  private:
-  void restore();
-
-  struct sigaction previous_[3]{};
-  bool restored_ = false;
+  Interrupts interrupts_;
 };
 
 }  // namespace lattice

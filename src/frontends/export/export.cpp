@@ -197,7 +197,9 @@ int runExport(const ExportSettings& options) {
     return reportFailure(target + ": unknown export format (the file name must end in .gif, .webp, .mp4 or .png)");
   if (const std::string why = misfit(options, *format); !why.empty()) return reportFailure(why);
 
-  StopSignals signals;
+  // Destroyed last: after the temporary file has gone, it ends the process
+  // by the signal that stopped the export.
+  StopSignals signals(StopSignals::Interrupts::EndTheProcess);
   ProgressLine progress;
   auto file = std::make_unique<AtomicFile>(target);
   if (!file->file()) return reportFailure(file->error());
@@ -213,9 +215,7 @@ int runExport(const ExportSettings& options) {
 
   if (StopSignals::received()) {
     progress.end();
-    file.reset();  // nothing of it stays behind
-    signals.raiseAgain();
-    return 2;
+    return 2;  // the file is abandoned, and the signal ends the process
   }
   if (!error.empty())
     error = target + ": cannot write file: " + error;

@@ -8,7 +8,9 @@
 #include "frontends/common/failure_report.hpp"
 #include "frontends/common/output_path.hpp"
 #include "frontends/common/standard_output.hpp"
+#include "frontends/common/stop_signals.hpp"
 #include "frontends/headless/plot_trace.hpp"
+#include "platform/program_end.hpp"
 #include "scene/scene.hpp"
 
 namespace lattice {
@@ -26,6 +28,7 @@ class HeadlessHost final : public Host {
   void printLine(std::string_view) override {}
   void clear() override {}
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override {
+    if (StopSignals::received() != 0) throw ProgramEnd{};
     feed_.collectKeys(buffer, pollNumber);
   }
   // The pages are read only when the drawing ends.
@@ -71,6 +74,9 @@ int runHeadless(const HeadlessOptions& options) {
   if (options.dumpPagesPath && options.tracePlotsPath &&
       sameOutputFile(*options.dumpPagesPath, *options.tracePlotsPath))
     return reportFailure("--dump-pages and --trace-plots name the same file, " + *options.tracePlotsPath);
+  // A signal ends the run at the next keyboard poll; the files are then
+  // abandoned, and the catcher, destroyed last, ends the process by it.
+  StopSignals signals(StopSignals::Interrupts::EndTheProcess);
   std::unique_ptr<AtomicFile> dump;
   std::unique_ptr<AtomicFile> trace;
   if (options.dumpPagesPath) {
@@ -91,6 +97,7 @@ int runHeadless(const HeadlessOptions& options) {
     program->display().setObserver(tracer.get());
   }
   const int status = program->run();
+  if (StopSignals::received() != 0) return status;  // nothing is kept: the catcher ends the process
 
   // A run can end before playback: after a run-time error report.
   if (!host.finishTrace()) return reportFailure(trace->error());

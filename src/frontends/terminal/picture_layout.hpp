@@ -4,8 +4,17 @@
 // above the other, so each half cell is square; the picture keeps the 4:3
 // shape of the monitor it was made for (each pixel 1.2 times as tall as wide)
 // and is centred.
+//
+// It grows with the terminal up to kLargestPictureWidth half cells across
+// (320 x 240 half cells, 320 x 120 cells, where every pixel has a half cell
+// of its own), and stays at that size, centred, in a larger terminal: a
+// larger picture would show nothing more, and what it costs (memory, the
+// work of each frame, the bytes sent) would grow with the terminal without
+// bound.
 
 namespace lattice {
+
+inline constexpr int kLargestPictureWidth = 320;
 
 struct PictureLayout {
   int columns = 0;     // the terminal's size in cells

@@ -3,23 +3,46 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/program.hpp"
+#include "frontends/common/stop_signals.hpp"
+#include "frontends/terminal/cursor_addressing.hpp"
 #include "frontends/terminal/terminal_host.hpp"
 #include "scene/scene.hpp"
 
 namespace lattice {
 
+namespace {
+
+// TERM as the message shows it: only where it is plain text.
+std::string describeTerm(const char* term) {
+  if (term == nullptr) return "TERM is not set";
+  const std::string value = term;
+  for (const char c : value) {
+    if (c < ' ' || c > '~') return "TERM is not a terminal name";
+  }
+  return value.empty() ? "TERM is empty" : "TERM=" + value;
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "lattice: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
 int runTerminal(PaceSettings pace, SceneEntry scene) {
   if (!scene) scene = &DrawLattice;
+  // Caught before anything is written to the terminal, given back (and a
+  // signal that ended the run sent again) after everything is put back.
+  StopSignals signals(StopSignals::Interrupts::EndTheCartoon, StopSignals::Resize::Notice);
   TerminalConsole console;
-  if (!console.hasTerminal()) {
-    std::fprintf(stderr, "lattice: the terminal display needs a controlling terminal, and there is none\n");
-    return 2;
-  }
-  SignalPipe signals;
-  TerminalHost host(console, signals, pace,
-                    colourDepthFrom(std::getenv("COLORTERM"), std::getenv("TERM")));
+  if (!console.hasTerminal()) return fail("the terminal display needs a controlling terminal, and there is none");
+  const char* term = std::getenv("TERM");
+  if (!terminalAddressesCursor(term, console.terminalFd()))
+    return fail("this terminal cannot show the picture: it cannot move its cursor (" + describeTerm(term) + ")");
+  TerminalHost host(console, pace, colourDepthFrom(std::getenv("COLORTERM"), term));
   auto program = std::make_unique<Program>(host, scene);
   host.attach(*program);
   program->display().setObserver(&host);

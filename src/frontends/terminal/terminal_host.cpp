@@ -11,20 +11,21 @@ namespace lattice {
 
 namespace {
 
-// The picture lives on the alternate screen, with the cursor hidden; leaving
-// it resets the colours and brings the cursor and the text screen back.
-constexpr std::string_view kOpenPicture = "\x1b[?1049h\x1b[?25l";
-constexpr std::string_view kClosePicture = "\x1b[0m\x1b[?25h\x1b[?1049l";
+// The picture takes the text screen (the terminal's alternate screen) with
+// the cursor hidden; closing it resets the colours and brings the cursor
+// back.
+constexpr std::string_view kOpenPicture = "\x1b[?25l";
+constexpr std::string_view kClosePicture = "\x1b[0m\x1b[?25h";
 
 constexpr int kFallbackColumns = 80;
 constexpr int kFallbackRows = 24;
 
 }  // namespace
 
-TerminalHost::TerminalHost(TerminalConsole& console, SignalPipe& signals, PaceSettings pace, ColourDepth depth)
-    : ConsoleHost(console), signals_(signals), pace_(pace), picture_(depth) {
+TerminalHost::TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDepth depth)
+    : ConsoleHost(console), pace_(pace), picture_(depth) {
   rawMode_.emplace(console_.terminalFd());
-  if (rawMode_->active()) SignalPipe::armCrashRestore(console_.terminalFd(), kClosePicture, rawMode_->saved());
+  if (rawMode_->active()) StopSignals::setCrashSettings(console_.terminalFd(), rawMode_->saved());
 }
 
 TerminalHost::~TerminalHost() { restoreTerminal(); }
@@ -43,9 +44,9 @@ void TerminalHost::frameShown(Single) { sleepUntil(schedule_.advance(pace_.frame
 void TerminalHost::waitPasses(double passes) { sleepUntil(schedule_.advance(pace_.waitCost(passes))); }
 
 void TerminalHost::writeStandardOutput(std::string_view text) {
-  // A report meant for the user's eyes goes on the text screen, not on the
-  // picture's screen, which would take it away when it closes.
-  if (TerminalConsole::standardOutputIsTerminal()) closePicture();
+  // A report meant for the user's eyes goes on the text screen, blank again
+  // as the picture goes.
+  if (TerminalConsole::standardOutputIsTerminal() && closePicture()) console_.clear();
   console_.writeStandardOutput(text);
 }
 
@@ -66,7 +67,7 @@ void TerminalHost::programEnded() {
 
 void TerminalHost::restoreTerminal() {
   closePicture();
-  SignalPipe::disarmCrashRestore();
+  StopSignals::clearCrashSettings();
   rawMode_.reset();
 }
 
@@ -94,18 +95,21 @@ void TerminalHost::takeWaitingInput() {
 }
 
 bool TerminalHost::waitOnce(std::optional<Clock::time_point> deadline) {
+  // The flags first: a write to the terminal may have taken the wake-up.
+  if (StopSignals::received() != 0) throw ProgramEnd{};
+  if (StopSignals::takeResize()) {
+    if (pictureOpen_) relayout();
+    return true;
+  }
   input_.clear();
-  switch (waitForTerminal(console_.terminalFd(), signals_.fd(), deadline, input_)) {
+  switch (waitForTerminal(console_.terminalFd(), StopSignals::wakeFd(), deadline, input_)) {
     case TerminalWaitResult::Input:
       lastInput_ = Clock::now();
       for (const char byte : input_) push(decoder_.feed(static_cast<std::uint8_t>(byte)));
       return true;
-    case TerminalWaitResult::Woken: {
-      const SignalPipe::Received received = signals_.drain();
-      if (received.end) throw ProgramEnd{};
-      if (received.resized && pictureOpen_) relayout();
+    case TerminalWaitResult::Woken:
+      StopSignals::drainWake();  // what came is acted on at the next call
       return true;
-    }
     case TerminalWaitResult::Deadline:
       return false;
     case TerminalWaitResult::Closed:
@@ -139,16 +143,18 @@ void TerminalHost::presentIfDue(Clock::time_point now) {
 }
 
 void TerminalHost::openPicture() {
+  console_.openTextScreen();
   console_.writeTerminal(kOpenPicture);
   pictureOpen_ = true;
   relayout();
 }
 
-void TerminalHost::closePicture() {
+bool TerminalHost::closePicture() {
   pictureDone_ = true;
-  if (!pictureOpen_) return;
+  if (!pictureOpen_) return false;
   console_.writeTerminal(kClosePicture);
   pictureOpen_ = false;
+  return true;
 }
 
 void TerminalHost::relayout() {

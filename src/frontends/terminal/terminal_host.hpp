@@ -10,9 +10,9 @@
 #include "frontends/common/console_host.hpp"
 #include "frontends/common/pace.hpp"
 #include "frontends/common/raw_mode.hpp"
+#include "frontends/common/stop_signals.hpp"
 #include "frontends/terminal/cell_picture.hpp"
 #include "frontends/terminal/key_decoder.hpp"
-#include "frontends/terminal/signal_pipe.hpp"
 
 namespace lattice {
 
@@ -22,7 +22,8 @@ class TerminalHost final : public ConsoleHost, public DisplayObserver {
   // The picture is sent at most this often; each time it shows the newest page 0.
   static constexpr Clock::duration kPresentInterval = std::chrono::microseconds(16'667);
 
-  TerminalHost(TerminalConsole& console, SignalPipe& signals, PaceSettings pace, ColourDepth depth);
+  // Takes its signals from the StopSignals that the caller holds.
+  TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDepth depth);
   ~TerminalHost() override;
 
   // The program whose display and type-ahead buffer this host serves.
@@ -53,12 +54,12 @@ class TerminalHost final : public ConsoleHost, public DisplayObserver {
   bool presentWanted() const;
   void presentIfDue(Clock::time_point now);
   void openPicture();
-  void closePicture();
+  // True when the picture was showing.
+  bool closePicture();
   void relayout();
   // Main screen, cursor, colours and settings as they were; safe to repeat.
   void restoreTerminal();
 
-  SignalPipe& signals_;
   Pace pace_;
   PaceSchedule schedule_;
   std::optional<RawMode> rawMode_;

@@ -70,13 +70,17 @@ int fail(const char* what) {
 }  // namespace
 
 std::optional<int> runWindow(PaceSettings pace, std::string& noDisplayReason) {
-  StopSignals signals;
+  // Destroyed last, after the window and the text screen: a signal other
+  // than SIGINT, SIGTERM and SIGHUP then ends the process as it would have.
+  StopSignals signals(StopSignals::Interrupts::EndTheCartoon);
   // Our own handlers end the run; SDL's would only turn a signal into a
   // quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   chooseVideoDrivers();
   SdlVideo video;
   if (!video.ok()) {
+    // Told to stop while looking for a display: no other frontend is tried.
+    if (StopSignals::received() != 0) return 0;
     noDisplayReason = SDL_GetError();
     return std::nullopt;
   }
