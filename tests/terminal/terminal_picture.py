@@ -143,7 +143,9 @@ def parse_capture(text, columns, rows):
 
 
 def close(shown, expected):
-    return all(abs(s - e) <= TOLERANCE for s, e in zip(shown, expected))
+    # A character that is no half block ("?") is never the picture: the
+    # user's own lines before the program starts, say.
+    return shown != "?" and all(abs(s - e) <= TOLERANCE for s, e in zip(shown, expected))
 
 
 def score(shown, expected):
