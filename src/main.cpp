@@ -1,4 +1,4 @@
-// lattice: parses the command line and hands over to the chosen frontend.
+// lattice-cartoon: parses the command line and hands over to the chosen frontend.
 
 #include <cstdio>
 #include <string>
@@ -6,12 +6,13 @@
 
 #include "cli/options.hpp"
 #include "cli/run_frontend.hpp"
+#include "frontends/common/command_name.hpp"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const lattice::ParsedOptions parsed = lattice::parseOptions(arguments);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "lattice: %s\n", parsed.error.c_str());
+    std::fprintf(stderr, "%s: %s\n", lattice::kCommandName, parsed.error.c_str());
     return 2;
   }
   if (parsed.options.showHelp) {

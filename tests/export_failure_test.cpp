@@ -22,7 +22,7 @@ using testing::runLattice;
 using testing::ScratchDirectory;
 
 bool isOneLine(const std::string& text) {
-  return text.rfind("lattice: ", 0) == 0 && text.find('\n') == text.size() - 1;
+  return text.rfind("lattice-cartoon: ", 0) == 0 && text.find('\n') == text.size() - 1;
 }
 
 struct FailureCase {
@@ -82,7 +82,7 @@ TEST(ExportProgress, ShowsOnATerminal) {
   ScratchDirectory dir;
   const CommandResult result = testing::runLatticeOnTerminal({"--export", dir.path("cartoon.gif")});
   EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.standardError.find("lattice: wrote " + dir.path("cartoon.gif") + " (6 frames)"),
+  EXPECT_NE(result.standardError.find("lattice-cartoon: wrote " + dir.path("cartoon.gif") + " (6 frames)"),
             std::string::npos)
       << result.standardError;
 }

@@ -54,8 +54,8 @@ TEST(HeadlessCli, EnterAtACommitStopsTheDrawingThere) {
 
 TEST(HeadlessCli, TracesEveryPlotWithItsStoredBits) {
   ScratchDirectory dir;
-  const auto result = runLattice({"--headless", "--keys", "1200:enter", "--trace-plots", dir.path("trace"),
-                                  "--dump-pages", dir.path("pages")});
+  const auto result = runLattice(
+      {"--headless", "--keys", "1200:enter", "--trace-plots", dir.path("trace"), "--dump-pages", dir.path("pages")});
   ASSERT_EQ(result.status, 0);
   std::istringstream trace(readFile(dir.path("trace")));
   std::string line;
@@ -103,6 +103,19 @@ TEST(HeadlessCli, BadCommandLinesFailWithOneLineAndWriteNothing) {
       {"--dump-pages", out},
       {"--headless", "--trace-plots", out, "--dump-pages", dir.path("missing/dir/pages.bin")},
       {"--headless", "--dump-pages", dir.path("")},
+      // The screensaver's options: a window id that X could not have made,
+      // and a restart time without a window to draw in, or out of range.
+      {"--window-id", "zz"},
+      {"-window-id", "0"},
+      {"--window-id", "0x"},
+      {"--window-id", "0x100000000"},
+      {"-window-id"},
+      {"--root=yes"},
+      {"--restart-after", "5"},
+      {"--window", "--restart-after", "5"},
+      {"--root", "--restart-after", "0"},
+      {"--root", "--restart-after", "1441"},
+      {"--root", "--headless", "--dump-pages", out, "--restart-after", "1"},
   };
   for (const auto& arguments : bad) {
     const auto result = runLattice(arguments);
@@ -110,7 +123,8 @@ TEST(HeadlessCli, BadCommandLinesFailWithOneLineAndWriteNothing) {
     for (const auto& a : arguments) joined += a + " ";
     EXPECT_EQ(result.status, 2) << joined;
     EXPECT_EQ(result.standardOutput, "") << joined;
-    EXPECT_TRUE(std::regex_match(result.standardError, std::regex("lattice: [^\n]+\n"))) << result.standardError;
+    EXPECT_TRUE(std::regex_match(result.standardError, std::regex("lattice-cartoon: [^\n]+\n")))
+        << result.standardError;
     EXPECT_TRUE(dir.entries().empty()) << joined;
   }
 }
@@ -122,7 +136,7 @@ TEST(HeadlessCli, HelpAndVersion) {
     EXPECT_NE(help.standardOutput.find(option), std::string::npos) << option;
   const auto version = runLattice({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(std::regex_match(version.standardOutput, std::regex("lattice [0-9]+\\.[0-9]+\\.[0-9]+\n")));
+  EXPECT_TRUE(std::regex_match(version.standardOutput, std::regex("lattice-cartoon [0-9]+\\.[0-9]+\\.[0-9]+\n")));
 }
 
 }  // namespace

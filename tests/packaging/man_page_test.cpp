@@ -112,14 +112,14 @@ class ManPage : public ::testing::Test {
 TEST_F(ManPage, ParsersReadBothFormsOfAnOptionLine) {
   // A table of the line forms that appear in the two documents.
   const OptionTable help = optionsOfHelp(
-      "Usage: lattice [OPTION]...\n"
+      "Usage: lattice-cartoon [OPTION]...\n"
       "      --window          show the cartoon\n"
       "      --speed FACTOR    run FACTOR times as fast\n"
       "                          (default 1)\n"
       "      --dump-pages FILE when the drawing ends\n"
       "  -h, --help            show this help and exit\n");
-  EXPECT_EQ(help, (OptionTable{{"--window", ""}, {"--speed", "FACTOR"}, {"--dump-pages", "FILE"},
-                               {"-h", ""}, {"--help", ""}}));
+  EXPECT_EQ(help, (OptionTable{
+                      {"--window", ""}, {"--speed", "FACTOR"}, {"--dump-pages", "FILE"}, {"-h", ""}, {"--help", ""}}));
 
   const OptionTable man = optionsOfManPage(
       ".SH SYNOPSIS\n.TP\n.B \\-\\-synopsis\n"
@@ -137,10 +137,10 @@ TEST_F(ManPage, DocumentsEveryOptionOfHelpAndNoOther) {
   ASSERT_TRUE(fromHelp.contains("--headless")) << describe(fromHelp);
   ASSERT_TRUE(fromMan.contains("--headless")) << describe(fromMan);
 
-  EXPECT_TRUE(missingFrom(fromHelp, fromMan).empty())
-      << "in --help, not in the manual page:\n" << describe(missingFrom(fromHelp, fromMan));
-  EXPECT_TRUE(missingFrom(fromMan, fromHelp).empty())
-      << "in the manual page, not in --help:\n" << describe(missingFrom(fromMan, fromHelp));
+  EXPECT_TRUE(missingFrom(fromHelp, fromMan).empty()) << "in --help, not in the manual page:\n"
+                                                      << describe(missingFrom(fromHelp, fromMan));
+  EXPECT_TRUE(missingFrom(fromMan, fromHelp).empty()) << "in the manual page, not in --help:\n"
+                                                      << describe(missingFrom(fromMan, fromHelp));
   EXPECT_EQ(fromHelp, fromMan) << "--help:\n" << describe(fromHelp) << "manual page:\n" << describe(fromMan);
 }
 
@@ -153,7 +153,8 @@ TEST_F(ManPage, RendersWithoutWarnings) {
   EXPECT_EQ(readFile(dir.path("warnings.txt")), "");
   // Bold text comes out overstruck, each letter twice with a backspace between.
   const std::string page = std::regex_replace(readFile(dir.path("page.txt")), std::regex(".\b"), "");
-  for (const char* heading : {"LATTICE(1)", "OPTIONS", "KEYS", "EXIT STATUS", "ENVIRONMENT", "EXAMPLES"})
+  for (const char* heading :
+       {"LATTICE-CARTOON(1)", "OPTIONS", "KEYS", "EXIT STATUS", "XSCREENSAVER", "ENVIRONMENT", "EXAMPLES"})
     EXPECT_NE(page.find(heading), std::string::npos) << heading << " in\n" << page;
 }
 

@@ -95,7 +95,7 @@ TEST(TerminalRun, WithoutAControllingTerminalSaysSoAndExitsWith2) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
-  EXPECT_EQ(message.rfind("lattice: ", 0), 0u) << message;
+  EXPECT_EQ(message.rfind("lattice-cartoon: ", 0), 0u) << message;
 }
 
 TEST(TerminalRun, PrintsOneClearsItThenShowsThePicture) {

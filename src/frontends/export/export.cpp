@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontends/common/atomic_file.hpp"
+#include "frontends/common/command_name.hpp"
 #include "frontends/common/pace.hpp"
 #include "frontends/common/stop_signals.hpp"
 #include "frontends/export/gif_animation.hpp"
@@ -40,7 +41,7 @@ std::optional<ExportFormat> formatOf(const std::string& path) {
 }
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "lattice: %s\n", message.c_str());
+  std::fprintf(stderr, "%s: %s\n", kCommandName, message.c_str());
   return 2;
 }
 
@@ -101,7 +102,7 @@ class Exporter {
  private:
   static double secondsAtCommit(std::uint64_t commit) { return static_cast<double>(commit) * Pace::kPageCopySeconds; }
   static bool stopped() { return StopSignals::received() != 0; }
-  std::string label() const { return "lattice: " + options_.path + ": "; }
+  std::string label() const { return std::string(kCommandName) + ": " + options_.path + ": "; }
 
   // Runs the drawing, with the progress line and the signals looked at
   // after every commit.
@@ -139,9 +140,12 @@ int runExport(const ExportSettings& options) {
 
   Exporter exporter(options, file->file(), progress);
   std::string error;
-  if (*format == ExportFormat::Png) error = exporter.writePng();
-  else if (options.frames == ExportFrames::Build) error = exporter.writeBuild();
-  else error = exporter.writePlayback();
+  if (*format == ExportFormat::Png)
+    error = exporter.writePng();
+  else if (options.frames == ExportFrames::Build)
+    error = exporter.writeBuild();
+  else
+    error = exporter.writePlayback();
 
   if (StopSignals::received()) {
     progress.end();
@@ -149,13 +153,15 @@ int runExport(const ExportSettings& options) {
     signals.raiseAgain();
     return 2;
   }
-  if (!error.empty()) error = target + ": cannot write file: " + error;
-  else if (!file->commit()) error = file->error();
+  if (!error.empty())
+    error = target + ": cannot write file: " + error;
+  else if (!file->commit())
+    error = file->error();
   if (!error.empty()) {
     progress.end();
     return fail(error);
   }
-  progress.finish("lattice: wrote " + target + " (" + std::to_string(exporter.frames()) +
+  progress.finish(std::string(kCommandName) + ": wrote " + target + " (" + std::to_string(exporter.frames()) +
                   (exporter.frames() == 1 ? " picture)" : " frames)"));
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "app/program.hpp"
 #include "frontends/common/atomic_file.hpp"
+#include "frontends/common/command_name.hpp"
 #include "frontends/common/standard_output.hpp"
 #include "frontends/headless/plot_trace.hpp"
 #include "scene/scene.hpp"
@@ -45,7 +46,7 @@ class HeadlessHost final : public Host {
 };
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "lattice: %s\n", message.c_str());
+  std::fprintf(stderr, "%s: %s\n", kCommandName, message.c_str());
   return 2;
 }
 
