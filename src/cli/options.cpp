@@ -106,12 +106,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       options.scale = scale;
     } else if (name == "--frames") {
       const auto text = value();
-      if (text == "playback")
-        options.frames = ExportFrames::Playback;
-      else if (text == "build")
-        options.frames = ExportFrames::Build;
-      else
-        return fail("--frames needs 'playback' or 'build'");
+      if (text == "playback") options.frames = ExportFrames::Playback;
+      else if (text == "build") options.frames = ExportFrames::Build;
+      else return fail("--frames needs 'playback' or 'build'");
     } else if (name == "--every") {
       const auto text = value();
       if (!text || !parseNumber(*text, options.every) || options.every < 1)

@@ -140,12 +140,9 @@ int runExport(const ExportSettings& options) {
 
   Exporter exporter(options, file->file(), progress);
   std::string error;
-  if (*format == ExportFormat::Png)
-    error = exporter.writePng();
-  else if (options.frames == ExportFrames::Build)
-    error = exporter.writeBuild();
-  else
-    error = exporter.writePlayback();
+  if (*format == ExportFormat::Png) error = exporter.writePng();
+  else if (options.frames == ExportFrames::Build) error = exporter.writeBuild();
+  else error = exporter.writePlayback();
 
   if (StopSignals::received()) {
     progress.end();
@@ -153,10 +150,8 @@ int runExport(const ExportSettings& options) {
     signals.raiseAgain();
     return 2;
   }
-  if (!error.empty())
-    error = target + ": cannot write file: " + error;
-  else if (!file->commit())
-    error = file->error();
+  if (!error.empty()) error = target + ": cannot write file: " + error;
+  else if (!file->commit()) error = file->error();
   if (!error.empty()) {
     progress.end();
     return fail(error);

@@ -19,7 +19,8 @@ int runTerminal(PaceSettings pace, SceneEntry scene) {
     return 2;
   }
   SignalPipe signals;
-  TerminalHost host(console, signals, pace, colourDepthFrom(std::getenv("COLORTERM"), std::getenv("TERM")));
+  TerminalHost host(console, signals, pace,
+                    colourDepthFrom(std::getenv("COLORTERM"), std::getenv("TERM")));
   auto program = std::make_unique<Program>(host, scene);
   host.attach(*program);
   program->display().setObserver(&host);

@@ -16,10 +16,10 @@ struct PixelRect {
 };
 
 struct PicturePlacement {
-  PixelRect place;     // the 4:3 area, centred; the rest is black
-  bool exact = false;  // whole multiples of 5 x 6 per pixel, no filtering
-  int enlargeX = 1;    // whole factors of the pixel-for-pixel enlargement
-  int enlargeY = 1;    //   that precedes the linear scale (when not exact)
+  PixelRect place;        // the 4:3 area, centred; the rest is black
+  bool exact = false;     // whole multiples of 5 x 6 per pixel, no filtering
+  int enlargeX = 1;       // whole factors of the pixel-for-pixel enlargement
+  int enlargeY = 1;       //   that precedes the linear scale (when not exact)
 };
 
 // The layout for a renderer output of the given size in pixels (which on a

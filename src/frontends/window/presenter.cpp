@@ -11,8 +11,7 @@ namespace {
 Uint32 textureFormat(SDL_Renderer* renderer) {
   SDL_Window* window = SDL_RenderGetWindow(renderer);
   SDL_RendererInfo info{};
-  if (!window || SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_RGB888 ||
-      SDL_GetRendererInfo(renderer, &info) != 0)
+  if (!window || SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_RGB888 || SDL_GetRendererInfo(renderer, &info) != 0)
     return SDL_PIXELFORMAT_ARGB8888;
   for (Uint32 i = 0; i < info.num_texture_formats; ++i)
     if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB888) return SDL_PIXELFORMAT_RGB888;
@@ -35,8 +34,8 @@ bool Presenter::fitTexture(const PicturePlacement& placement) {
   if (picture_ && placement.place == place_) return false;
   if (picture_) SDL_DestroyTexture(picture_);
   place_ = placement.place;
-  picture_ =
-      SDL_CreateTexture(renderer_, textureFormat(renderer_), SDL_TEXTUREACCESS_STREAMING, place_.width, place_.height);
+  picture_ = SDL_CreateTexture(renderer_, textureFormat(renderer_), SDL_TEXTUREACCESS_STREAMING, place_.width,
+                               place_.height);
   if (picture_) SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
   scaler_.emplace(placement);
   return true;

@@ -44,8 +44,7 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight) {
 }
 
 std::uint32_t argb(Rgb colour) {
-  return 0xFF000000u | (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) |
-         std::uint32_t{colour.blue};
+  return 0xFF000000u | (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | std::uint32_t{colour.blue};
 }
 
 }  // namespace
@@ -110,8 +109,7 @@ void SharpScaler::scale(const Page& page, const std::array<Rgb, 16>& palette, st
     // Blending two picture rows happens once per pair of attributes.
     for (std::size_t m = 0; m < mixes_.size(); ++m)
       for (std::size_t a = 0; a < 16; ++a)
-        for (std::size_t b = 0; b < 16; ++b)
-          mixes_[m][a << 4 | b] = blend(argb(palette[a]), argb(palette[b]), mixWeights_[m]);
+        for (std::size_t b = 0; b < 16; ++b) mixes_[m][a << 4 | b] = blend(argb(palette[a]), argb(palette[b]), mixWeights_[m]);
   }
   // Scales one span of a distinct row and, unless the whole picture is
   // written below anyway, puts it on every output row drawn from it.

@@ -63,9 +63,9 @@ class SharpScaler {
   // The distinct rows of the output (pure picture rows and blends of two),
   // kept at output width from one call to the next.
   std::vector<OutputRow> distinctRows_;
-  std::vector<int> outputRowSource_;            // index into distinctRows_, by output row
+  std::vector<int> outputRowSource_;  // index into distinctRows_, by output row
   std::vector<std::vector<int>> outputRowsOf_;  // output rows, by distinct row
-  std::vector<std::vector<int>> rowsUsing_;     // distinct rows, by picture row
+  std::vector<std::vector<int>> rowsUsing_;  // distinct rows, by picture row
   std::vector<int> mixWeights_;
   std::vector<MixTable> mixes_;
   std::vector<std::uint32_t> rowPixels_;
