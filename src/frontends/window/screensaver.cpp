@@ -32,6 +32,11 @@ int runScreensaver(PaceSettings pace, const ScreensaverSettings& settings) {
   SdlVideo video;
   if (!video.ok()) return reportSdlFailure("start SDL's X11 video");
 
+  // Nothing can be dropped on a window we do not own: without this SDL would
+  // mark it as taking drag and drop (the XdndAware property).
+  SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+  SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
+
   std::string error;
   const std::unique_ptr<AdoptedWindow> adopted = AdoptedWindow::adopt(settings.windowId, error);
   if (!adopted) {
