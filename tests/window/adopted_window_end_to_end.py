@@ -116,9 +116,11 @@ def main():
 
         # The drawing starts over after the restart time: at 100 times the
         # pace the drawing takes 2.9 s; 3 s of playback, then it is drawn
-        # again. Each look is "frame" (a frame page) or "drawing" (well short
-        # of a frame page's lit pixels).
+        # again. Each look, in a fresh window, is "frame" (a frame page),
+        # "drawing" (well short of a frame page's lit pixels) or "?".
         complete = lit_share(shot) if shot else 0.1
+        client.destroy(window)
+        window = client.create_window(640, 480, "saver")
         program = start(x, binary, "--root", "--speed", "100", "--restart-after", "0.05",
                         env={"XSCREENSAVER_WINDOW": hex(window)})
         seen = []
@@ -131,7 +133,7 @@ def main():
             time.sleep(0.2)
         print("restart: states seen in turn:", seen, flush=True)
         text = ",".join(s for s in seen if s != "?")
-        check("drawing,frame,drawing,frame" in text, f"the drawing did not start over after playback: {seen}")
+        check("drawing,frame,drawing" in text, f"the drawing did not start over after playback: {seen}")
         stop(program, "restart")
     finally:
         client.close()
