@@ -9,7 +9,8 @@ and follows the window when the test resizes it; the program asks for no
 events on the window, leaves its properties and its mapping as they were,
 and ends within 100 ms of SIGTERM. The root window and XSCREENSAVER_WINDOW
 are checked the same way, and the drawing is seen to start over after the
-restart time. Exits 77 (skipped) only when Xvfb or ImageMagick's import is
+restart time, and the program ends by itself when its window is destroyed.
+Exits 77 (skipped) only when Xvfb or ImageMagick's import is
 not installed.
 """
 
@@ -110,6 +111,20 @@ def main():
         shot = wait_for_page(x, window, pages)
         check(shot is not None, "no frame page in XSCREENSAVER_WINDOW (decimal)")
         stop(program, "XSCREENSAVER_WINDOW")
+        # XScreenSaver destroys its window when the screen unblanks, which
+        # may come before the program has handled its SIGTERM: the program
+        # ends by itself, quietly, with status 0.
+        doomed = client.create_window(640, 480, "doomed")
+        program = start(x, binary, "--window-id", str(doomed), "--fast")
+        check(wait_for_page(x, doomed, pages) is not None, "no frame page in the window to be destroyed")
+        client.destroy(doomed)
+        try:
+            status = program.wait(2)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            status = program.wait()
+        errors = program.stderr.read().decode()
+        check(status == 0 and errors == "", f"window destroyed: status {status}, {errors!r}")
         gone = subprocess.run([binary, "--root"], env=dict(x.env, XSCREENSAVER_WINDOW="0x3ffffff"),
                               capture_output=True, text=True, timeout=20)
         check(gone.returncode == 2 and gone.stderr.count("\n") == 1, f"no such window: {gone.returncode} {gone.stderr!r}")

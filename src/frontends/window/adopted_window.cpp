@@ -3,21 +3,35 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
+#include "frontends/common/command_name.hpp"
 #include "frontends/window/window_id.hpp"
 
 namespace lattice {
 
 namespace {
 
-// Xlib reports a request on a window that is gone through a process-wide
-// handler whose default ends the process; each look-up puts this one in its
-// place for the length of the request.
-bool requestFailed = false;
+// Xlib reports a failed request through a process-wide handler whose default
+// ends the process with status 1. An adopted window can go at any moment:
+// XScreenSaver destroys its window when the screen unblanks, which may come
+// before our SIGTERM is handled, and the next picture put into the window
+// fails. While a window is adopted, and until the process ends (the requests
+// of SDL's clean-up can fail the same way), this handler takes the default's
+// place: it notes the failure, and the run ends at its next look at the
+// window. A failure that is not about the window is said on standard error.
+std::atomic<unsigned long> adoptedId{0};
+std::atomic<bool> requestFailed{false};
 
-extern "C" int recordRequestFailure(Display*, XErrorEvent*) {
+extern "C" int noteRequestFailure(Display* display, XErrorEvent* error) {
   requestFailed = true;
+  if (error->resourceid != adoptedId) {
+    char text[160] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "%s: X request %d failed: %s\n", kCommandName, error->request_code, text);
+  }
   return 0;
 }
 
@@ -27,12 +41,8 @@ struct WindowSize {
 };
 
 std::optional<WindowSize> sizeOf(Display* display, Window window) {
-  requestFailed = false;
-  const auto previous = XSetErrorHandler(recordRequestFailure);
   XWindowAttributes attributes{};
-  const Status status = XGetWindowAttributes(display, window, &attributes);
-  XSetErrorHandler(previous);
-  if (status == 0 || requestFailed) return std::nullopt;
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || requestFailed) return std::nullopt;
   return WindowSize{attributes.width, attributes.height};
 }
 
@@ -63,6 +73,9 @@ std::unique_ptr<AdoptedWindow> AdoptedWindow::adopt(std::optional<unsigned long>
       id = DefaultRootWindow(connection->display);
     }
   }
+  adoptedId = *id;
+  requestFailed = false;
+  XSetErrorHandler(noteRequestFailure);
   const std::optional<WindowSize> size = sizeOf(connection->display, *id);
   if (!size) {
     error = "there is no window " + std::to_string(*id);
@@ -86,6 +99,7 @@ AdoptedWindow::AdoptedWindow(std::unique_ptr<Connection> connection, unsigned lo
 AdoptedWindow::~AdoptedWindow() { SDL_DestroyWindow(window_); }
 
 bool AdoptedWindow::followSize() {
+  if (requestFailed) return false;
   const auto now = std::chrono::steady_clock::now();
   if (now < nextPoll_) return true;
   nextPoll_ = now + kPollInterval;

@@ -32,7 +32,8 @@ class AdoptedWindow {
   SDL_Window* window() const { return window_; }
 
   // Looks at the window's size at most every kPollInterval and hands SDL a
-  // change. False once the window is gone.
+  // change. False once the window is gone, or a request to the X server
+  // failed.
   bool followSize();
 
   static constexpr std::chrono::milliseconds kPollInterval{200};
