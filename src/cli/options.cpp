@@ -202,7 +202,8 @@ Exit status: 0 when the cartoon ends (also after a run-time error report),
 2 for a bad command line, an output file that cannot be written, or no
 display to show the cartoon on.
 
-The manual page lattice-cartoon(1) describes the keys, the environment and examples.
+The manual page lattice-cartoon(1) describes the keys, the environment and
+examples.
 )";
 }
 
