@@ -11,7 +11,7 @@ file(WRITE "${docdir}/changelog"
   "  * Release ${CPACK_PACKAGE_VERSION}.\n\n"
   " -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${released}\n")
 
-foreach(file "${staged}/share/man/man1/lattice.1" "${docdir}/changelog")
+foreach(file "${staged}/share/man/man1/${CPACK_PACKAGE_NAME}.1" "${docdir}/changelog")
   execute_process(COMMAND gzip -9n "${file}" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "cannot compress ${file}")

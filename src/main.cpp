@@ -1,4 +1,4 @@
-// lattice: parses the command line and hands over to the chosen frontend.
+// lattice-cartoon: parses the command line and hands over to the chosen frontend.
 
 #include <cerrno>
 #include <cstdio>

@@ -20,7 +20,7 @@ using testing::runLatticeAs;
 using testing::ScratchDirectory;
 
 bool isOneLine(const std::string& text) {
-  return text.rfind("lattice: ", 0) == 0 && text.find('\n') == text.size() - 1;
+  return text.rfind("lattice-cartoon: ", 0) == 0 && text.find('\n') == text.size() - 1;
 }
 
 std::string joined(const std::vector<std::string>& arguments) {

@@ -24,7 +24,7 @@ using testing::runLattice;
 using testing::ScratchDirectory;
 
 bool isOneLine(const std::string& text) {
-  return text.rfind("lattice: ", 0) == 0 && text.find('\n') == text.size() - 1;
+  return text.rfind("lattice-cartoon: ", 0) == 0 && text.find('\n') == text.size() - 1;
 }
 
 struct FailureCase {
@@ -99,7 +99,7 @@ TEST(ExportProgress, ShowsOnATerminal) {
     ScratchDirectory dir;
     const CommandResult result = testing::runLatticeOnTerminal({"--export", dir.path(name)});
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.standardError.find("lattice: wrote " + dir.path(name) + " (" + frames + ")"), std::string::npos)
+    EXPECT_NE(result.standardError.find("lattice-cartoon: wrote " + dir.path(name) + " (" + frames + ")"), std::string::npos)
         << result.standardError;
   }
 }

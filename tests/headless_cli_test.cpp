@@ -133,6 +133,19 @@ TEST(HeadlessCli, BadCommandLinesFailWithOneLineAndWriteNothing) {
       {"--dump-pages", out},
       {"--headless", "--trace-plots", out, "--dump-pages", dir.path("missing/dir/pages.bin")},
       {"--headless", "--dump-pages", dir.path("")},
+      // The screensaver's options: a window id that X could not have made,
+      // and a restart time without a window to draw in, or out of range.
+      {"--window-id", "zz"},
+      {"-window-id", "0"},
+      {"--window-id", "0x"},
+      {"--window-id", "0x100000000"},
+      {"-window-id"},
+      {"--root=yes"},
+      {"--restart-after", "5"},
+      {"--window", "--restart-after", "5"},
+      {"--root", "--restart-after", "0"},
+      {"--root", "--restart-after", "1441"},
+      {"--root", "--headless", "--dump-pages", out, "--restart-after", "1"},
   };
   for (const auto& arguments : bad) {
     const auto result = runLattice(arguments);
@@ -140,7 +153,8 @@ TEST(HeadlessCli, BadCommandLinesFailWithOneLineAndWriteNothing) {
     for (const auto& a : arguments) joined += a + " ";
     EXPECT_EQ(result.status, 2) << joined;
     EXPECT_EQ(result.standardOutput, "") << joined;
-    EXPECT_TRUE(std::regex_match(result.standardError, std::regex("lattice: [^\n]+\n"))) << result.standardError;
+    EXPECT_TRUE(std::regex_match(result.standardError, std::regex("lattice-cartoon: [^\n]+\n")))
+        << result.standardError;
     EXPECT_TRUE(dir.entries().empty()) << joined;
   }
 }
@@ -152,7 +166,7 @@ TEST(HeadlessCli, HelpAndVersion) {
     EXPECT_NE(help.standardOutput.find(option), std::string::npos) << option;
   const auto version = runLattice({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(std::regex_match(version.standardOutput, std::regex("lattice [0-9]+\\.[0-9]+\\.[0-9]+\n")));
+  EXPECT_TRUE(std::regex_match(version.standardOutput, std::regex("lattice-cartoon [0-9]+\\.[0-9]+\\.[0-9]+\n")));
 }
 
 }  // namespace
@@ -200,7 +214,7 @@ TEST(HeadlessFullDisk, FailsWithOneLineAndLeavesNothing) {
     const auto result =
         testing::runLatticeWithFileLimit({"--headless", "--dump-pages", dir.path("pages.bin")}, 2048, signal);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.standardError, "lattice: " + dir.path("pages.bin") + ": cannot write file: File too large\n");
+    EXPECT_EQ(result.standardError, "lattice-cartoon: " + dir.path("pages.bin") + ": cannot write file: File too large\n");
     EXPECT_TRUE(dir.entries().empty());
   }
 }

@@ -57,7 +57,7 @@ const Reference& reference() {
 }
 
 bool isOneLine(const std::string& text) {
-  return text.rfind("lattice: ", 0) == 0 && text.find('\n') == text.size() - 1;
+  return text.rfind("lattice-cartoon: ", 0) == 0 && text.find('\n') == text.size() - 1;
 }
 
 void writeFile(const std::string& path, const std::string& content, mode_t mode) {

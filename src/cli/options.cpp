@@ -3,7 +3,9 @@
 #include <set>
 
 #include "cli/version.hpp"
+#include "frontends/common/command_name.hpp"
 #include "frontends/common/decimal_number.hpp"
+#include "frontends/window/window_id.hpp"
 
 namespace lattice {
 
@@ -71,6 +73,21 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       if (!choose(FrontendChoice::Window)) return conflict();
     } else if (name == "--terminal" && takesNoValue()) {
       if (!choose(FrontendChoice::Terminal)) return conflict();
+    } else if ((name == "--root" || name == "-root") && takesNoValue()) {
+      // XScreenSaver's command lines spell these the X toolkit's way, with one dash.
+      if (!choose(FrontendChoice::Screensaver)) return conflict();
+      options.windowId.reset();
+    } else if (name == "--window-id" || name == "-window-id") {
+      if (!choose(FrontendChoice::Screensaver)) return conflict();
+      const auto text = value();
+      options.windowId = text ? parseWindowId(*text) : std::nullopt;
+      if (!options.windowId) return fail("--window-id needs the id of an X window, such as 0x1e00004 or 31457284");
+    } else if (name == "--restart-after") {
+      double minutes = 0;
+      const auto text = value();
+      if (!text || !parsePositiveDouble(*text, minutes) || minutes > 1440.0)
+        return fail("--restart-after needs a number of minutes above 0 and up to 1440");
+      options.restartMinutes = minutes;
     } else if (name == "--fast" && takesNoValue()) {
       options.fastDrawing = true;
     } else if (name == "--speed") {
@@ -130,6 +147,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
   const bool headlessOutput = options.dumpPagesPath || options.tracePlotsPath;
   if (headlessOutput && options.frontend != FrontendChoice::Headless)
     return fail("--dump-pages and --trace-plots need --headless");
+  if (options.restartMinutes && options.frontend != FrontendChoice::Screensaver)
+    return fail("--restart-after needs --root or --window-id");
   if (!options.keys.empty() && options.frontend != FrontendChoice::Headless &&
       options.frontend != FrontendChoice::Export)
     return fail("--keys needs --headless or --export");
@@ -144,14 +163,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
   return parsed;
 }
 
-std::string versionText() { return std::string("lattice ") + kLatticeVersion + "\n"; }
+std::string versionText() { return std::string(kCommandName) + " " + kLatticeVersion + "\n"; }
 
 std::string helpText() {
-  return R"(Usage: lattice [OPTION]...
+  return R"(Usage: lattice-cartoon [OPTION]...
 Draw the lattice cartoon point by point, then play it back.
 
-With no option, lattice opens a window; without a display it runs in the
-terminal, when standard output is one.
+With no option, lattice-cartoon opens a window; without a display it runs in
+the terminal, when standard output is one. Started by XScreenSaver (which
+sets XSCREENSAVER_WINDOW), it is a screensaver.
 
 Keys: Enter starts playback while the scene is drawn; in playback the left
 arrow slows it down, the right arrow speeds it up, and Enter or Esc ends it.
@@ -160,6 +180,15 @@ Display:
       --window          show the cartoon in a window (default with a display)
       --terminal        show the cartoon in this terminal
                           (default without a display)
+
+Screensaver (no keys; for XScreenSaver, which passes --root):
+      --root, -root     draw in XScreenSaver's window (XSCREENSAVER_WINDOW),
+                          else on the root window
+      --window-id ID, -window-id ID
+                        draw into the X window ID, 0x hexadecimal or decimal
+      --restart-after MINUTES
+                        start the drawing over after MINUTES of playback
+                          (default 2)
 
 Pace:
       --speed FACTOR    run drawing and playback FACTOR times as fast
@@ -210,7 +239,7 @@ Exit status: 0 when the cartoon ends (also after a run-time error report),
 2 for a bad command line, an output file that cannot be written, or no
 display to show the cartoon on.
 
-The manual page lattice(1) describes the keys, the output files, the
+The manual page lattice-cartoon(1) describes the keys, the output files, the
 environment and examples.
 )";
 }

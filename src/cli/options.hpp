@@ -10,7 +10,7 @@
 
 namespace lattice {
 
-enum class FrontendChoice { Automatic, Window, Terminal, Headless, Export };
+enum class FrontendChoice { Automatic, Window, Terminal, Headless, Export, Screensaver };
 
 struct Options {
   bool showHelp = false;
@@ -20,6 +20,11 @@ struct Options {
   // Pace of the window and terminal.
   double speed = 1.0;     // --speed: multiplies the pace of drawing and playback
   bool fastDrawing = false;  // --fast: draw the scene as fast as the machine allows
+
+  // The screensaver: --window-id, or else XScreenSaver's window or the root
+  // window (--root); --restart-after.
+  std::optional<unsigned long> windowId;
+  std::optional<double> restartMinutes;
 
   // Headless runs and export.
   std::vector<ScriptedKey> keys;

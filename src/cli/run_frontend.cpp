@@ -1,12 +1,15 @@
 #include "cli/run_frontend.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "frontends/common/command_name.hpp"
 #include "frontends/common/console.hpp"
 #include "frontends/export/export.hpp"
 #include "frontends/headless/headless.hpp"
 #include "frontends/terminal/terminal_frontend.hpp"
+#include "frontends/window/screensaver.hpp"
 #include "frontends/window/window.hpp"
 
 namespace lattice {
@@ -14,7 +17,8 @@ namespace lattice {
 namespace {
 
 int noDisplay(const std::string& reason) {
-  std::fprintf(stderr, "lattice: no display to open a window on (%s); try --terminal or --headless\n", reason.c_str());
+  std::fprintf(stderr, "%s: no display to open a window on (%s); try --terminal or --headless\n", kCommandName,
+               reason.c_str());
   return 2;
 }
 
@@ -35,9 +39,16 @@ int runFrontend(const Options& options) {
     case FrontendChoice::Export:
       return runExport({*options.exportPath, options.keys, options.scale, options.frames, options.every, options.page,
                         options.seconds});
+    case FrontendChoice::Screensaver: {
+      ScreensaverSettings settings{options.windowId};
+      if (options.restartMinutes) settings.restartMinutes = *options.restartMinutes;
+      return runScreensaver(pace, settings);
+    }
     case FrontendChoice::Automatic:
       break;
   }
+  // XScreenSaver runs its hacks with the window to draw in named here.
+  if (std::getenv("XSCREENSAVER_WINDOW")) return runScreensaver(pace, {});
   // A window where there is a display, else the terminal we were started in.
   std::string reason;
   if (const auto status = runWindow(pace, reason)) return *status;

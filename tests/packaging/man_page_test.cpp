@@ -112,7 +112,7 @@ class ManPage : public ::testing::Test {
 TEST_F(ManPage, ParsersReadBothFormsOfAnOptionLine) {
   // A table of the line forms that appear in the two documents.
   const OptionTable help = optionsOfHelp(
-      "Usage: lattice [OPTION]...\n"
+      "Usage: lattice-cartoon [OPTION]...\n"
       "      --window          show the cartoon\n"
       "      --speed FACTOR    run FACTOR times as fast\n"
       "                          (default 1)\n"
@@ -153,7 +153,8 @@ TEST_F(ManPage, RendersWithoutWarnings) {
   EXPECT_EQ(readFile(dir.path("warnings.txt")), "");
   // Bold text comes out overstruck, each letter twice with a backspace between.
   const std::string page = std::regex_replace(readFile(dir.path("page.txt")), std::regex(".\b"), "");
-  for (const char* heading : {"LATTICE(1)", "OPTIONS", "KEYS", "EXIT STATUS", "ENVIRONMENT", "EXAMPLES"})
+  for (const char* heading :
+       {"LATTICE-CARTOON(1)", "OPTIONS", "KEYS", "EXIT STATUS", "XSCREENSAVER", "ENVIRONMENT", "EXAMPLES"})
     EXPECT_NE(page.find(heading), std::string::npos) << heading << " in\n" << page;
 }
 

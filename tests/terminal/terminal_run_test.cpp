@@ -111,7 +111,7 @@ TEST(TerminalRun, WithoutAControllingTerminalSaysSoAndExitsWith2) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
-  EXPECT_EQ(message.rfind("lattice: ", 0), 0u) << message;
+  EXPECT_EQ(message.rfind("lattice-cartoon: ", 0), 0u) << message;
 }
 
 TEST(TerminalRun, PrintsOneClearsItThenShowsThePicture) {
@@ -210,7 +210,7 @@ TEST(TerminalRun, ATerminalThatCannotMoveItsCursorIsRefused) {
     EXPECT_EQ(WEXITSTATUS(*status), 2);
     // One line on standard error, and not one escape sequence.
     const std::string& out = session.output();
-    EXPECT_EQ(out.rfind("lattice: this terminal cannot show the picture", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("lattice-cartoon: this terminal cannot show the picture", 0), 0u) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
   }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "frontends/common/command_name.hpp"
+
 namespace lattice {
 
 namespace {
@@ -45,7 +47,7 @@ std::string printable(std::string_view text) {
 }
 
 int reportFailure(std::string_view message) {
-  std::fprintf(stderr, "lattice: %s\n", printable(message).c_str());
+  std::fprintf(stderr, "%s: %s\n", kCommandName, printable(message).c_str());
   return 2;
 }
 

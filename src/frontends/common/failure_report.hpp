@@ -12,7 +12,7 @@ namespace lattice {
 // is not part of valid UTF-8 written as \xHH; the rest as it is.
 std::string printable(std::string_view text);
 
-// Writes "lattice: MESSAGE" as one line on standard error, made printable;
+// Writes "COMMAND: MESSAGE" (the installed command's name) as one line on standard error, made printable;
 // returns the exit status of a failure, 2.
 int reportFailure(std::string_view message);
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frontends/common/atomic_file.hpp"
+#include "frontends/common/command_name.hpp"
 #include "frontends/common/failure_report.hpp"
 #include "frontends/common/stop_signals.hpp"
 #include "frontends/export/animation.hpp"
@@ -134,7 +135,7 @@ class Exporter {
  private:
   static Ticks ticksAtCommit(std::uint64_t commit) { return static_cast<Ticks>(commit) * kPageCopyTicks; }
   static bool stopped() { return StopSignals::received() != 0; }
-  std::string label() const { return "lattice: " + printable(options_.path) + ": "; }
+  std::string label() const { return std::string(kCommandName) + ": " + printable(options_.path) + ": "; }
 
   // A video samples the timeline once every `videoFrameTicks`.
   std::unique_ptr<FrameEncoder> makeEncoder(Ticks videoFrameTicks) const {
@@ -225,7 +226,7 @@ int runExport(const ExportSettings& options) {
     progress.end();
     return reportFailure(error);
   }
-  progress.finish("lattice: wrote " + printable(target) + " (" + std::to_string(exporter.frames()) +
+  progress.finish(std::string(kCommandName) + ": wrote " + printable(target) + " (" + std::to_string(exporter.frames()) +
                   (exporter.frames() == 1 ? " picture)" : " frames)"));
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/program.hpp"
+#include "frontends/common/failure_report.hpp"
 #include "frontends/common/stop_signals.hpp"
 #include "frontends/terminal/cursor_addressing.hpp"
 #include "frontends/terminal/terminal_host.hpp"
@@ -25,11 +26,6 @@ std::string describeTerm(const char* term) {
   return value.empty() ? "TERM is empty" : "TERM=" + value;
 }
 
-int fail(const std::string& message) {
-  std::fprintf(stderr, "lattice: %s\n", message.c_str());
-  return 2;
-}
-
 }  // namespace
 
 int runTerminal(PaceSettings pace, SceneEntry scene) {
@@ -38,10 +34,10 @@ int runTerminal(PaceSettings pace, SceneEntry scene) {
   // signal that ended the run sent again) after everything is put back.
   StopSignals signals(StopSignals::Interrupts::EndTheCartoon, StopSignals::Resize::Notice);
   TerminalConsole console;
-  if (!console.hasTerminal()) return fail("the terminal display needs a controlling terminal, and there is none");
+  if (!console.hasTerminal()) return reportFailure("the terminal display needs a controlling terminal, and there is none");
   const char* term = std::getenv("TERM");
   if (!terminalAddressesCursor(term, console.terminalFd()))
-    return fail("this terminal cannot show the picture: it cannot move its cursor (" + describeTerm(term) + ")");
+    return reportFailure("this terminal cannot show the picture: it cannot move its cursor (" + describeTerm(term) + ")");
   TerminalHost host(console, pace, colourDepthFrom(std::getenv("COLORTERM"), term));
   auto program = std::make_unique<Program>(host, scene);
   host.attach(*program);

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -12,6 +11,7 @@
 #include "frontends/common/stop_signals.hpp"
 #include "frontends/window/presenter.hpp"
 #include "frontends/window/renderer_choice.hpp"
+#include "frontends/window/sdl_video.hpp"
 #include "frontends/window/window_host.hpp"
 #include "scene/scene.hpp"
 
@@ -21,25 +21,6 @@ namespace {
 
 constexpr int kDefaultWidth = 960;
 constexpr int kDefaultHeight = 720;
-
-class SdlVideo {
- public:
-  SdlVideo() : ok_(SDL_Init(SDL_INIT_VIDEO) == 0) {}
-  ~SdlVideo() { SDL_Quit(); }
-  SdlVideo(const SdlVideo&) = delete;
-  SdlVideo& operator=(const SdlVideo&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  bool ok_;
-};
-
-struct WindowDeleter {
-  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
-struct RendererDeleter {
-  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-};
 
 // 960 x 720, or the largest 4:3 size that leaves room for the window's frame
 // on a smaller screen.
@@ -60,11 +41,6 @@ SDL_Point defaultWindowSize() {
 void chooseVideoDrivers() {
   if (std::getenv("SDL_VIDEODRIVER")) return;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland,kmsdrm" : "x11,kmsdrm");
-}
-
-int fail(const char* what) {
-  std::fprintf(stderr, "lattice: cannot %s: %s\n", what, SDL_GetError());
-  return 2;
 }
 
 }  // namespace
@@ -89,11 +65,11 @@ std::optional<int> runWindow(PaceSettings pace, std::string& noDisplayReason) {
   std::unique_ptr<SDL_Window, WindowDeleter> window(
       SDL_CreateWindow("lattice", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
-  if (!window) return fail("open a window");
+  if (!window) return reportSdlFailure("open a window");
   // SDL may recreate the window while it tries renderers; it appears only
   // once it is the one that stays.
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(makeRenderer(window.get()));
-  if (!renderer) return fail("draw in the window");
+  if (!renderer) return reportSdlFailure("draw in the window");
   SDL_ShowWindow(window.get());
   Presenter presenter(renderer.get());
   // Keys are read from key events alone.

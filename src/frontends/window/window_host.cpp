@@ -33,12 +33,13 @@ void toggleFullscreen(SDL_Window* window) {
 }  // namespace
 
 WindowHost::WindowHost(SDL_Window* window, Presenter& presenter, TerminalConsole& console, PaceSettings pace,
-                       const StopSignals& signals)
+                       const StopSignals& signals, bool adoptedWindow)
     : ConsoleHost(console),
       window_(window),
       presenter_(presenter),
       pace_(pace),
       signals_(signals),
+      adoptedWindow_(adoptedWindow),
       refreshInterval_(refreshIntervalOf(window)) {
   setTitle(buildUpTitle(0));
 }
@@ -116,7 +117,7 @@ void WindowHost::handleEvent(const SDL_Event& event) {
       frameStale_ = true;
       break;
     case SDL_KEYDOWN:
-      keyPressed(event.key);
+      if (!adoptedWindow_) keyPressed(event.key);
       break;
     default:
       break;
@@ -147,7 +148,7 @@ void WindowHost::presentIfDue(Clock::time_point now) {
 }
 
 void WindowHost::setTitle(const std::string& title) {
-  if (title == title_) return;
+  if (adoptedWindow_ || title == title_) return;
   title_ = title;
   SDL_SetWindowTitle(window_, title_.c_str());
 }

@@ -22,8 +22,10 @@ namespace lattice {
 
 class WindowHost final : public ConsoleHost, public DisplayObserver {
  public:
+  // An adopted window (another client's, see adopted_window.hpp) keeps its
+  // owner's title, and its keys, if any reached us, are not ours to read.
   WindowHost(SDL_Window* window, Presenter& presenter, TerminalConsole& console, PaceSettings pace,
-             const StopSignals& signals);
+             const StopSignals& signals, bool adoptedWindow = false);
 
   // Keys go straight into the program's type-ahead buffer as they arrive,
   // and the window follows the program's page 0.
@@ -57,6 +59,7 @@ class WindowHost final : public ConsoleHost, public DisplayObserver {
   Pace pace_;
   PaceSchedule schedule_;
   const StopSignals& signals_;
+  bool adoptedWindow_;
   Program* program_ = nullptr;
 
   Clock::duration refreshInterval_;

@@ -1,0 +1,65 @@
+#include "frontends/window/screensaver.hpp"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/program.hpp"
+#include "frontends/common/command_name.hpp"
+#include "frontends/common/console.hpp"
+#include "frontends/common/stop_signals.hpp"
+#include "frontends/window/adopted_window.hpp"
+#include "frontends/window/presenter.hpp"
+#include "frontends/window/screensaver_host.hpp"
+#include "frontends/window/sdl_video.hpp"
+#include "frontends/window/window_host.hpp"
+#include "scene/scene.hpp"
+
+namespace lattice {
+
+int runScreensaver(PaceSettings pace, const ScreensaverSettings& settings) {
+  StopSignals signals;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window is an X window, whatever the user's SDL_VIDEODRIVER says.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // SDL's software renderer, into the window's own pixels: the root window
+  // takes no OpenGL context, and another client's window has the visual its
+  // owner chose.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SdlVideo video;
+  if (!video.ok()) return reportSdlFailure("start SDL's X11 video");
+
+  // Nothing can be dropped on a window we do not own: without this SDL would
+  // mark it as taking drag and drop (the XdndAware property).
+  SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+  SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
+
+  std::string error;
+  const std::unique_ptr<AdoptedWindow> adopted = AdoptedWindow::adopt(settings.windowId, error);
+  if (!adopted) {
+    std::fprintf(stderr, "%s: %s\n", kCommandName, error.c_str());
+    return 2;
+  }
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateRenderer(adopted->window(), -1, 0));
+  if (!renderer) return reportSdlFailure("draw in the window");
+  Presenter presenter(renderer.get());
+
+  TerminalConsole console;
+  WindowHost window(adopted->window(), presenter, console, pace, signals, true);
+  const auto restartAfter = std::chrono::duration_cast<ScreensaverHost::Clock::duration>(
+      std::chrono::duration<double, std::ratio<60>>(settings.restartMinutes));
+  ScreensaverHost host(window, *adopted, restartAfter);
+  for (;;) {
+    auto program = std::make_unique<Program>(host, &DrawLattice);
+    window.attach(*program);
+    try {
+      return program->run();
+    } catch (const DrawingRestart&) {
+    }
+  }
+}
+
+}  // namespace lattice

@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""The screensaver under the real XScreenSaver daemon, under Xvfb.
+
+Usage: xscreensaver_end_to_end.py LATTICE_BINARY
+
+A scratch HOME holds a ~/.xscreensaver whose only program is ours, as the
+README tells users to add it (with the fast drawing, so that playback comes
+at once). After `xscreensaver-command -activate`, screenshots of the window
+that the daemon gave our hack show the frame pages of a headless run of the
+same program, scaled to the window in 4:3. After `-deactivate` our process
+ends within a second, with status 0 or by SIGTERM, and none is left.
+
+XScreenSaver runs no hacks as root: as root (CI) the daemon runs as nobody.
+Exits 77 (skipped) only when Xvfb, ImageMagick's import or XScreenSaver is
+not installed.
+"""
+
+import ctypes
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from xvfb_end_to_end import PAGE_BYTES, Xserver, check, failures
+from x_windows import screenshot, shown_page
+
+ENDS_WITHIN = 1.0  # seconds from deactivation to the end of our process
+PR_SET_CHILD_SUBREAPER = 36
+
+
+def settings(binary):
+    """~/.xscreensaver: our hack alone, no fading, locking or splash, and no
+    blanking of its own accord."""
+    return f"""mode:		one
+selected:	0
+timeout:	8:00:00
+cycle:		0:00:00
+lock:		False
+fade:		False
+unfade:		False
+splash:		False
+dpmsEnabled:	False
+grabDesktopImages:	False
+programs:							      \\
+  "Lattice cartoon"  {binary} --root --fast  \\n\\
+
+"""
+
+
+def state_of(pid):
+    """The process's state letter (Z for a zombie), or None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return None
+
+
+def processes_of(binary):
+    """Live processes (not zombies) running the binary."""
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            if entry.isdigit() and os.readlink(f"/proc/{entry}/exe") == binary and state_of(entry) not in (None, "Z"):
+                found.append(int(entry))
+        except OSError:
+            continue
+    return found
+
+
+def environment_of(pid):
+    with open(f"/proc/{pid}/environ", "rb") as f:
+        return dict(item.split(b"=", 1) for item in f.read().split(b"\0") if b"=" in item)
+
+
+def ended(pid):
+    """(True, status) once the process has ended: its wait status when it
+    was ours to reap (it is, once XScreenSaver's process that started it has
+    gone), else None."""
+    try:
+        reaped, status = os.waitpid(pid, os.WNOHANG)
+        return (True, status) if reaped else (False, None)
+    except ChildProcessError:
+        return (state_of(pid) in (None, "Z"), None)
+
+
+def main():
+    binary = os.path.realpath(sys.argv[1])
+    for tool in ("Xvfb", "import", "xscreensaver", "xscreensaver-command"):
+        if not shutil.which(tool):
+            print(f"SKIP: {tool} is not installed")
+            return 77
+    # Our hack is orphaned when the daemon's display process exits on
+    # deactivation: it then comes to us, and we see how it ended.
+    ctypes.CDLL(None).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+
+    scratch = tempfile.mkdtemp()
+    x = Xserver()
+    daemon = None
+    log = open(os.path.join(scratch, "xscreensaver.log"), "w")
+    try:
+        dump = os.path.join(scratch, "pages.bin")
+        subprocess.run([binary, "--headless", "--dump-pages", dump], check=True)
+        with open(dump, "rb") as f:
+            data = f.read()
+        pages = [data[n * PAGE_BYTES:(n + 1) * PAGE_BYTES] for n in range(8)]
+
+        home = os.path.join(scratch, "home")
+        os.mkdir(home)
+        with open(os.path.join(home, ".xscreensaver"), "w") as f:
+            f.write(settings(binary))
+        as_user = []
+        if os.geteuid() == 0:
+            nobody = pwd.getpwnam("nobody")
+            os.chmod(scratch, 0o755)
+            for path in (home, os.path.join(home, ".xscreensaver")):
+                os.chown(path, nobody.pw_uid, nobody.pw_gid)
+            as_user = ["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}", "--clear-groups", "--"]
+        env = dict(x.env, HOME=home)
+
+        def command(*arguments):
+            return subprocess.run([*as_user, "xscreensaver-command", *arguments], env=env, capture_output=True,
+                                  text=True, timeout=20)
+
+        daemon = subprocess.Popen([*as_user, "xscreensaver", "-no-splash", "-verbose"], env=env,
+                                  stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 20
+        while command("-time").returncode != 0 and time.monotonic() < deadline:
+            time.sleep(0.2)
+        activated = command("-activate")
+        check(activated.returncode == 0, f"xscreensaver-command -activate: {activated.stderr!r}")
+
+        hacks = []
+        deadline = time.monotonic() + 20
+        while not hacks and time.monotonic() < deadline:
+            hacks = processes_of(binary)
+            time.sleep(0.1)
+        if not check(len(hacks) == 1, f"processes of our hack after activation: {hacks}"):
+            return 1
+        pid = hacks[0]
+        window = int(environment_of(pid)[b"XSCREENSAVER_WINDOW"], 0)
+
+        # Playback: the window shows frame pages, and they change.
+        # (Uneven pauses: a cycle of the six pages takes 152 ms, and a steady
+        # pace of screenshots could keep catching the same page.)
+        shown = []
+        deadline = time.monotonic() + 20
+        pauses = [0.31, 0.47, 0.36, 0.52, 0.29, 0.43, 0.38, 0.55]
+        while len(shown) < len(pauses) and time.monotonic() < deadline:
+            page = shown_page(screenshot(x, window), pages)
+            if page is not None or shown:
+                shown.append(page)
+            time.sleep(pauses[len(shown) - 1] if shown else 0.1)
+        print("frame pages in the saver window:", shown, flush=True)
+        check(len(shown) == len(pauses) and None not in shown and len(set(shown)) >= 3,
+              f"the saver window does not show the playback: {shown}")
+
+        deactivated_at = time.monotonic()
+        deactivated = command("-deactivate")
+        check(deactivated.returncode == 0, f"xscreensaver-command -deactivate: {deactivated.stderr!r}")
+        status = None
+        while time.monotonic() < deactivated_at + 5:
+            done, status = ended(pid)
+            if done:
+                break
+            time.sleep(0.005)
+        took = time.monotonic() - deactivated_at
+        print(f"deactivated: our hack ended after {took * 1000:.0f} ms, wait status {status}", flush=True)
+        check(took < ENDS_WITHIN, f"our hack was still running {took:.2f} s after deactivation")
+        check(status is None or (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0) or
+              (os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGTERM), f"wait status {status}")
+        time.sleep(0.5)
+        check(processes_of(binary) == [], f"processes of ours left: {processes_of(binary)}")
+    finally:
+        if daemon:
+            daemon.terminate()
+            daemon.wait(10)
+        # What the daemon started and left to us (its display process).
+        for child in [int(p) for p in os.listdir("/proc") if p.isdigit()]:
+            try:
+                with open(f"/proc/{child}/stat") as f:
+                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            except OSError:
+                continue
+            if parent == os.getpid() and child != x.process.pid:
+                os.kill(child, signal.SIGTERM)
+        x.stop()
+        log.close()
+        try:
+            while os.waitpid(-1, os.WNOHANG)[0]:
+                pass
+        except ChildProcessError:
+            pass
+        with open(os.path.join(scratch, "xscreensaver.log")) as f:
+            daemon_log = f.read()
+        shutil.rmtree(scratch)
+    if failures:
+        print("the daemon's log:\n" + daemon_log)
+        print(f"{len(failures)} failure(s)")
+        return 1
+    print("all XScreenSaver checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
