@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frontends/common/command_name.hpp"
+#include "frontends/common/failure_report.hpp"
 #include "frontends/common/console.hpp"
 #include "frontends/export/export.hpp"
 #include "frontends/headless/headless.hpp"
@@ -17,9 +17,7 @@ namespace lattice {
 namespace {
 
 int noDisplay(const std::string& reason) {
-  std::fprintf(stderr, "%s: no display to open a window on (%s); try --terminal or --headless\n", kCommandName,
-               reason.c_str());
-  return 2;
+  return reportFailure("no display to open a window on (" + reason + "); try --terminal or --headless");
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/program.hpp"
-#include "frontends/common/command_name.hpp"
 #include "frontends/common/console.hpp"
+#include "frontends/common/failure_report.hpp"
 #include "frontends/common/stop_signals.hpp"
 #include "frontends/window/adopted_window.hpp"
 #include "frontends/window/presenter.hpp"
@@ -20,7 +19,8 @@
 namespace lattice {
 
 int runScreensaver(PaceSettings pace, const ScreensaverSettings& settings) {
-  StopSignals signals;
+  // XScreenSaver ends its hacks with SIGTERM: the cartoon's ordinary end.
+  StopSignals signals(StopSignals::Interrupts::EndTheCartoon);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window is an X window, whatever the user's SDL_VIDEODRIVER says.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
@@ -39,10 +39,7 @@ int runScreensaver(PaceSettings pace, const ScreensaverSettings& settings) {
 
   std::string error;
   const std::unique_ptr<AdoptedWindow> adopted = AdoptedWindow::adopt(settings.windowId, error);
-  if (!adopted) {
-    std::fprintf(stderr, "%s: %s\n", kCommandName, error.c_str());
-    return 2;
-  }
+  if (!adopted) return reportFailure(error);
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateRenderer(adopted->window(), -1, 0));
   if (!renderer) return reportSdlFailure("draw in the window");
   Presenter presenter(renderer.get());

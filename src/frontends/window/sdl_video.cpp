@@ -1,14 +1,13 @@
 #include "frontends/window/sdl_video.hpp"
 
-#include <cstdio>
+#include <string>
 
-#include "frontends/common/command_name.hpp"
+#include "frontends/common/failure_report.hpp"
 
 namespace lattice {
 
 int reportSdlFailure(const char* what) {
-  std::fprintf(stderr, "%s: cannot %s: %s\n", kCommandName, what, SDL_GetError());
-  return 2;
+  return reportFailure(std::string("cannot ") + what + ": " + SDL_GetError());
 }
 
 }  // namespace lattice
