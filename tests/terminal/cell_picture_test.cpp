@@ -9,7 +9,7 @@
 #include <memory>
 #include <random>
 
-#include "app/program.hpp"
+#include "frontends/common/scripted_host.hpp"
 #include "frontends/terminal/colour_depth.hpp"
 #include "frontends/terminal/picture_layout.hpp"
 #include "scene/scene.hpp"
@@ -47,14 +47,11 @@ TEST_P(LayoutTable, FitsAndCentresTheFourByThreePicture) {
 // Worked by hand: a cell is one half cell wide and two tall, so the picture
 // is w half cells by 3w/4 half rows, and the terminal has 2 * rows of those.
 INSTANTIATE_TEST_SUITE_P(Sizes, LayoutTable,
-                         ::testing::Values(LayoutCase{100, 40, 0, 1, 100, 75},   // width-bound
-                                           LayoutCase{80, 24, 8, 0, 64, 48},     // height-bound
-                                           LayoutCase{200, 30, 60, 0, 80, 60},
-                                           LayoutCase{320, 120, 0, 0, 320, 240},
-                                           LayoutCase{3, 1, 0, 0, 2, 2},
-                                           LayoutCase{1, 1, 0, 0, 1, 1},
-                                           LayoutCase{0, 0, 0, 0, 0, 0},
-                                           LayoutCase{5, 0, 2, 0, 0, 0}));
+                         ::testing::Values(LayoutCase{100, 40, 0, 1, 100, 75},  // width-bound
+                                           LayoutCase{80, 24, 8, 0, 64, 48},    // height-bound
+                                           LayoutCase{200, 30, 60, 0, 80, 60}, LayoutCase{320, 120, 0, 0, 320, 240},
+                                           LayoutCase{3, 1, 0, 0, 2, 2}, LayoutCase{1, 1, 0, 0, 1, 1},
+                                           LayoutCase{0, 0, 0, 0, 0, 0}, LayoutCase{5, 0, 2, 0, 0, 0}));
 
 TEST(Layout, AlwaysTheWidestPictureThatFits) {
   for (int columns = 0; columns <= 300; ++columns) {
@@ -71,19 +68,11 @@ TEST(Layout, AlwaysTheWidestPictureThatFits) {
 
 // The finished scene's pages, as a headless run leaves them when the
 // drawing ends.
-class FinishedScene : public Host {
+class FinishedScene final : public ScriptedHost {
  public:
-  FinishedScene() : program_(std::make_unique<Program>(*this, &DrawLattice)) { program_->run(); }
-  const Page& page(int number) const { return program_->display().page(number); }
-
-  void printLine(std::string_view) override {}
-  void clear() override {}
-  void collectKeys(TypeAheadBuffer&, std::uint64_t) override {}
+  FinishedScene() { run(); }
+  const Page& page(int number) const { return program().display().page(number); }
   bool playbackStarting() override { return false; }
-  void writeStandardOutput(std::string_view) override {}
-
- private:
-  std::unique_ptr<Program> program_;
 };
 
 const FinishedScene& finishedScene() {
@@ -125,9 +114,7 @@ TEST(CellPicture, OneColourPageFillsThePictureAndNothingElse) {
 
 TEST(CellPicture, ALonePointShowsInTheHalfCellAboutIt) {
   // 100 x 40: the picture is 100 half cells by 75, from cell row 1 on.
-  const struct {
-    int column, row;
-  } points[] = {{0, 0}, {319, 199}, {160, 100}, {37, 151}, {250, 3}};
+  const struct { int column, row; } points[] = {{0, 0}, {319, 199}, {160, 100}, {37, 151}, {250, 3}};
   for (const auto& point : points) {
     Page page{};
     page[static_cast<std::size_t>(point.row * kScreenWidth + point.column)] = 12;
@@ -243,9 +230,9 @@ TEST(ColourDepth, ComesFromTheEnvironment) {
 TEST(ColourDepth, FallbackColoursAreTheNearestOnes) {
   // 256 colours: cube levels 0, 95, 135, 175, 215, 255 and greys 8 + 10 g.
   EXPECT_EQ(nearest256({0, 0, 0}), 16);
-  EXPECT_EQ(nearest256({85, 85, 255}), 63);    // light blue: 95, 95, 255
-  EXPECT_EQ(nearest256({255, 85, 85}), 203);   // light red: 255, 95, 95
-  EXPECT_EQ(nearest256({85, 85, 85}), 240);    // dark grey: grey 88 beats cube 95
+  EXPECT_EQ(nearest256({85, 85, 255}), 63);   // light blue: 95, 95, 255
+  EXPECT_EQ(nearest256({255, 85, 85}), 203);  // light red: 255, 95, 95
+  EXPECT_EQ(nearest256({85, 85, 85}), 240);   // dark grey: grey 88 beats cube 95
   EXPECT_EQ(nearest256({255, 255, 255}), 231);
   // 16 colours: the ANSI order is red, green, blue; the PC's blue, green, red.
   const ColourCodes basic = colourCodes(ColourDepth::Colours16, kStandardPalette);
