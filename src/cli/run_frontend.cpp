@@ -1,9 +1,9 @@
 #include "cli/run_frontend.hpp"
 
-#include <cstdio>
 #include <string>
 
 #include "frontends/common/console.hpp"
+#include "frontends/common/failure_report.hpp"
 #include "frontends/export/export.hpp"
 #include "frontends/headless/headless.hpp"
 #include "frontends/terminal/terminal_frontend.hpp"
@@ -14,34 +14,31 @@ namespace lattice {
 namespace {
 
 int noDisplay(const std::string& reason) {
-  std::fprintf(stderr, "lattice: no display to open a window on (%s); try --terminal or --headless\n", reason.c_str());
-  return 2;
+  return reportFailure("no display to open a window on (" + reason + "); try --terminal or --headless");
 }
 
 }  // namespace
 
 int runFrontend(const Options& options) {
-  const PaceSettings pace{options.speed, options.fastDrawing};
   switch (options.frontend) {
     case FrontendChoice::Headless:
-      return runHeadless({options.keys, options.dumpPagesPath, options.tracePlotsPath});
+      return runHeadless(options.headless);
     case FrontendChoice::Window: {
       std::string reason;
-      if (const auto status = runWindow(pace, reason)) return *status;
+      if (const auto status = runWindow(options.pace, reason)) return *status;
       return noDisplay(reason);
     }
     case FrontendChoice::Terminal:
-      return runTerminal(pace);
+      return runTerminal(options.pace);
     case FrontendChoice::Export:
-      return runExport({*options.exportPath, options.keys, options.scale, options.frames, options.every, options.page,
-                        options.seconds});
+      return runExport(options.exportSettings);
     case FrontendChoice::Automatic:
       break;
   }
   // A window where there is a display, else the terminal we were started in.
   std::string reason;
-  if (const auto status = runWindow(pace, reason)) return *status;
-  if (TerminalConsole::standardOutputIsTerminal()) return runTerminal(pace);
+  if (const auto status = runWindow(options.pace, reason)) return *status;
+  if (TerminalConsole::standardOutputIsTerminal()) return runTerminal(options.pace);
   return noDisplay(reason);
 }
 
