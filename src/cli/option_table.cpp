@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -56,6 +57,28 @@ std::string pathError(const OptionParse& parse, const std::optional<std::string>
   return "";
 }
 
+std::string takeHeadlessOutput(const OptionParse& parse, const std::optional<std::string>& value,
+                               std::optional<std::string>& path) {
+  if (auto error = pathError(parse, value, path.has_value(), "a file name"); !error.empty()) return error;
+  path = *value;
+  return "";
+}
+
+// A whole number from `low` to `high`; none when the value is missing or is
+// not one.
+std::optional<int> wholeNumberIn(const std::optional<std::string>& value, int low, int high) {
+  int number = 0;
+  if (!value || !parseWholeNumber(*value, number) || number < low || number > high) return std::nullopt;
+  return number;
+}
+
+// A decimal number above 0 and up to `high`.
+std::optional<double> positiveNumberUpTo(const std::optional<std::string>& value, double high) {
+  double number = 0;
+  if (!value || !parseDecimalNumber(*value, number) || number <= 0 || number > high) return std::nullopt;
+  return number;
+}
+
 std::vector<OptionRow> makeTable() {
   const PaceSettings pace;
   const ExportSettings exportSettings;
@@ -64,94 +87,84 @@ std::vector<OptionRow> makeTable() {
   using F = FrontendChoice;
   using Value = std::optional<std::string>;
   return {
-      {{"--window"}, "", G::Display, S::Any, F::Window, "show the cartoon in a window (default with a display)", ""},
-      {{"--terminal"},
-       "",
-       G::Display,
-       S::Any,
-       F::Terminal,
-       "show the cartoon in this terminal (default without a display)",
-       ""},
+      {.names = {"--window"},
+       .group = G::Display,
+       .frontend = F::Window,
+       .help = "show the cartoon in a window (default with a display)"},
+      {.names = {"--terminal"},
+       .group = G::Display,
+       .frontend = F::Terminal,
+       .help = "show the cartoon in this terminal (default without a display)"},
 
-      {{"--speed"},
-       "FACTOR",
-       G::Pace,
-       S::Paced,
-       std::nullopt,
-       "run drawing and playback FACTOR times as fast; at 1 a drawing step takes " +
-           milliseconds(Pace::kPageCopySeconds) + ", the drawing about " + minutesAndSeconds(Pace::kBuildUpSeconds) +
-           ", and playback shows " + perSecond(Pace::kStartingFrameSeconds, "frames"),
-       figure(pace.speed),
-       [](OptionParse& parse, const Value& value) -> std::string {
-         double& speed = parse.options.pace.speed;
-         if (!value || !parseDecimalNumber(*value, speed) || speed <= 0 || speed > 1000.0)
-           return "--speed needs a factor above 0 and up to 1000";
+      {.names = {"--speed"},
+       .argument = "FACTOR",
+       .group = G::Pace,
+       .scope = S::Paced,
+       .help = "run drawing and playback FACTOR times as fast; at 1 a drawing step takes " +
+               milliseconds(Pace::kPageCopySeconds) + ", the drawing about " +
+               minutesAndSeconds(Pace::kBuildUpSeconds) + ", and playback shows " +
+               perSecond(Pace::kStartingFrameSeconds, "frames"),
+       .shownDefault = figure(pace.speed),
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         const auto speed = positiveNumberUpTo(value, 1000);
+         if (!speed) return "--speed needs a factor above 0 and up to 1000";
+         parse.options.pace.speed = *speed;
          return "";
        }},
-      {{"--fast"},
-       "",
-       G::Pace,
-       S::Paced,
-       std::nullopt,
-       "draw the scene as fast as the machine allows, then play it back at the normal pace",
-       "",
-       [](OptionParse& parse, const Value&) -> std::string {
+      {.names = {"--fast"},
+       .group = G::Pace,
+       .scope = S::Paced,
+       .help = "draw the scene as fast as the machine allows, then play it back at the normal pace",
+       .take = [](OptionParse& parse, const Value&) -> std::string {
          parse.options.pace.fastDrawing = true;
          return "";
        }},
 
-      {{"--headless"}, "", G::Headless, S::Any, F::Headless, "run with no display and no keyboard", ""},
-      {{"--keys"},
-       "SCRIPT",
-       G::Headless,
-       S::ScriptedKeys,
-       std::nullopt,
-       "scripted keys, a comma-separated list of POLL:KEY; POLL counts the polls of the keyboard from 1, KEY is "
-       "enter, esc, left, right, ctrl-break or one printable character (default: no keys)",
-       "",
-       [](OptionParse& parse, const Value& value) -> std::string {
+      {.names = {"--headless"},
+       .group = G::Headless,
+       .frontend = F::Headless,
+       .help = "run with no display and no keyboard"},
+      {.names = {"--keys"},
+       .argument = "SCRIPT",
+       .group = G::Headless,
+       .scope = S::ScriptedKeys,
+       .help = "scripted keys, a comma-separated list of POLL:KEY; POLL counts the polls of the keyboard from 1, "
+               "KEY is enter, esc, left, right, ctrl-break or one printable character (default: no keys)",
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
          if (!value) return "--keys needs a script such as 644:enter";
          KeyScriptResult script = parseKeyScript(*value);
          if (!script.error.empty()) return script.error;
          parse.keys.insert(parse.keys.end(), script.keys.begin(), script.keys.end());
          return "";
        }},
-      {{"--dump-pages"},
-       "FILE",
-       G::Headless,
-       S::HeadlessOutput,
-       std::nullopt,
-       "when the drawing ends, write the eight pages to FILE (8 x 64000 bytes, one attribute a pixel) and stop",
-       "",
-       [](OptionParse& parse, const Value& value) -> std::string {
-         std::optional<std::string>& path = parse.options.headless.dumpPagesPath;
-         if (auto error = pathError(parse, value, path.has_value(), "a file name"); !error.empty()) return error;
-         path = *value;
-         return "";
-       }},
-      {{"--trace-plots"},
-       "FILE",
-       G::Headless,
-       S::HeadlessOutput,
-       std::nullopt,
-       "write every plotted point to FILE, complete when the drawing ends (for both, FILE - is standard output)",
-       "",
-       [](OptionParse& parse, const Value& value) -> std::string {
-         std::optional<std::string>& path = parse.options.headless.tracePlotsPath;
-         if (auto error = pathError(parse, value, path.has_value(), "a file name"); !error.empty()) return error;
-         path = *value;
-         return "";
-       }},
+      {.names = {"--dump-pages"},
+       .argument = "FILE",
+       .group = G::Headless,
+       .scope = S::HeadlessOutput,
+       .help = "when the drawing ends, write the eight pages to FILE (8 x 64000 bytes, one attribute a pixel) and "
+               "stop",
+       .take =
+           [](OptionParse& parse, const Value& value) {
+             return takeHeadlessOutput(parse, value, parse.options.headless.dumpPagesPath);
+           }},
+      {.names = {"--trace-plots"},
+       .argument = "FILE",
+       .group = G::Headless,
+       .scope = S::HeadlessOutput,
+       .help = "write every plotted point to FILE, complete when the drawing ends (for both, FILE - is standard "
+               "output)",
+       .take =
+           [](OptionParse& parse, const Value& value) {
+             return takeHeadlessOutput(parse, value, parse.options.headless.tracePlotsPath);
+           }},
 
-      {{"--export"},
-       "FILE",
-       G::Export,
-       S::Any,
-       F::Export,
-       "draw the scene and write FILE: .gif or .webp (the playback, looping), .mp4 (the playback as H.264 video) or "
-       ".png (one page)",
-       "",
-       [](OptionParse& parse, const Value& value) -> std::string {
+      {.names = {"--export"},
+       .argument = "FILE",
+       .group = G::Export,
+       .frontend = F::Export,
+       .help = "draw the scene and write FILE: .gif or .webp (the playback, looping), .mp4 (the playback as H.264 "
+               "video) or .png (one page)",
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
          std::string& path = parse.options.exportSettings.path;
          if (auto error = pathError(parse, value, !path.empty(), "a file name ending in .gif, .webp, .mp4 or .png");
              !error.empty())
@@ -159,17 +172,16 @@ std::vector<OptionRow> makeTable() {
          path = *value;
          return "";
        }},
-      {{"--frames"},
-       "WHICH",
-       G::Export,
-       S::ExportOnly,
-       std::nullopt,
-       "animation frames: playback (the six frame pages, " + milliseconds(Pace::kStartingFrameSeconds) +
-           " each) or build (the build-up on page 0, " + milliseconds(Pace::kPageCopySeconds) +
-           " a commit, the last picture held 3 s); GIF delays are whole hundredths and WebP delays whole "
-           "milliseconds, each frame ending at the one nearest its time",
-       frameChoiceName(exportSettings.frames),
-       [](OptionParse& parse, const Value& value) -> std::string {
+      {.names = {"--frames"},
+       .argument = "WHICH",
+       .group = G::Export,
+       .scope = S::ExportOnly,
+       .help = "animation frames: playback (the six frame pages, " + milliseconds(Pace::kStartingFrameSeconds) +
+               " each) or build (the build-up on page 0, " + milliseconds(Pace::kPageCopySeconds) +
+               " a commit, the last picture held 3 s); GIF delays are whole hundredths and WebP delays whole "
+               "milliseconds, each frame ending at the one nearest its time",
+       .shownDefault = frameChoiceName(exportSettings.frames),
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
          for (const auto& [name, choice] : kFrameChoices) {
            if (value == name) {
              parse.options.exportSettings.frames = choice;
@@ -178,83 +190,68 @@ std::vector<OptionRow> makeTable() {
          }
          return "--frames needs 'playback' or 'build'";
        }},
-      {{"--every"},
-       "K",
-       G::Export,
-       S::ExportOnly,
-       std::nullopt,
-       "with --frames build, one frame every K commits",
-       std::to_string(exportSettings.every),
-       [](OptionParse& parse, const Value& value) -> std::string {
-         int& every = parse.options.exportSettings.every;
-         if (!value || !parseWholeNumber(*value, every) || every < 1)
-           return "--every needs a whole number of commits from 1";
+      {.names = {"--every"},
+       .argument = "K",
+       .group = G::Export,
+       .scope = S::ExportOnly,
+       .help = "with --frames build, one frame every K commits",
+       .shownDefault = std::to_string(exportSettings.every),
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         const auto every = wholeNumberIn(value, 1, std::numeric_limits<int>::max());
+         if (!every) return "--every needs a whole number of commits from 1";
+         parse.options.exportSettings.every = *every;
          return "";
        }},
       // Taken whatever the frontend, as it always has been; the export
       // refuses it for anything but the video of the playback.
-      {{"--seconds"},
-       "S",
-       G::Export,
-       S::Any,
-       std::nullopt,
-       "the length of an .mp4 of the playback, to the nearest whole cycle",
-       figure(ExportSettings::kDefaultSeconds),
-       [](OptionParse& parse, const Value& value) -> std::string {
-         double seconds = 0;
-         if (!value || !parseDecimalNumber(*value, seconds) || seconds <= 0 || seconds > 3600.0)
-           return "--seconds needs a number of seconds above 0 and up to 3600";
-         parse.options.exportSettings.seconds = seconds;
+      {.names = {"--seconds"},
+       .argument = "S",
+       .group = G::Export,
+       .help = "the length of an .mp4 of the playback, to the nearest whole cycle",
+       .shownDefault = figure(ExportSettings::kDefaultSeconds),
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         const auto seconds = positiveNumberUpTo(value, 3600);
+         if (!seconds) return "--seconds needs a number of seconds above 0 and up to 3600";
+         parse.options.exportSettings.seconds = *seconds;
          return "";
        }},
-      {{"--scale"},
-       "N",
-       G::Export,
-       S::ExportOnly,
-       std::nullopt,
-       "scale the 320x200 pages to 4:3, N=2 gives 640x480; 1 writes the raw pages; an .mp4 needs 1 or an even N",
-       std::to_string(exportSettings.scale),
-       [](OptionParse& parse, const Value& value) -> std::string {
-         int scale = 0;
-         if (!value || !parseWholeNumber(*value, scale) || scale < 1 || scale > 16)
-           return "--scale needs a whole number from 1 to 16";
-         parse.options.exportSettings.scale = scale;
+      {.names = {"--scale"},
+       .argument = "N",
+       .group = G::Export,
+       .scope = S::ExportOnly,
+       .help = "scale the 320x200 pages to 4:3, N=2 gives 640x480; 1 writes the raw pages; an .mp4 needs 1 or an "
+               "even N",
+       .shownDefault = std::to_string(exportSettings.scale),
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         const auto scale = wholeNumberIn(value, 1, 16);
+         if (!scale) return "--scale needs a whole number from 1 to 16";
+         parse.options.exportSettings.scale = *scale;
          return "";
        }},
-      {{"--page"},
-       "P",
-       G::Export,
-       S::ExportOnly,
-       std::nullopt,
-       "with .png, the page to write: 0 is the visual page when the drawing ends, 1 to 6 the frame pages",
-       std::to_string(ExportSettings::kDefaultPage),
-       [](OptionParse& parse, const Value& value) -> std::string {
-         int page = 0;
-         if (!value || !parseWholeNumber(*value, page) || page < 0 || page > 7)
-           return "--page needs a page number from 0 to 7";
-         parse.options.exportSettings.page = page;
+      {.names = {"--page"},
+       .argument = "P",
+       .group = G::Export,
+       .scope = S::ExportOnly,
+       .help = "with .png, the page to write: 0 is the visual page when the drawing ends, 1 to 6 the frame pages",
+       .shownDefault = std::to_string(ExportSettings::kDefaultPage),
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         const auto page = wholeNumberIn(value, 0, kPageCount - 1);
+         if (!page) return "--page needs a page number from 0 to 7";
+         parse.options.exportSettings.page = *page;
          return "";
        }},
 
-      {{"-h", "--help"},
-       "",
-       G::General,
-       S::Any,
-       std::nullopt,
-       "show this help and exit",
-       "",
-       [](OptionParse& parse, const Value&) -> std::string {
+      {.names = {"-h", "--help"},
+       .group = G::General,
+       .help = "show this help and exit",
+       .take = [](OptionParse& parse, const Value&) -> std::string {
          parse.options.showHelp = true;
          return "";
        }},
-      {{"-V", "--version"},
-       "",
-       G::General,
-       S::Any,
-       std::nullopt,
-       "show the version and exit",
-       "",
-       [](OptionParse& parse, const Value&) -> std::string {
+      {.names = {"-V", "--version"},
+       .group = G::General,
+       .help = "show the version and exit",
+       .take = [](OptionParse& parse, const Value&) -> std::string {
          parse.options.showVersion = true;
          return "";
        }},

@@ -33,13 +33,13 @@ struct OptionParse {
 };
 
 struct OptionRow {
-  std::vector<std::string> names;  // as --help lists them: "-h", "--help"
-  std::string argument;            // "FACTOR"; empty for an option that takes none
-  OptionGroup group;
-  OptionScope scope;
-  std::optional<FrontendChoice> frontend;  // the frontend the option chooses
-  std::string help;
-  std::string shownDefault;  // --help's "(default ...)"; empty for none
+  std::vector<std::string> names{};  // as --help lists them: "-h", "--help"
+  std::string argument{};            // "FACTOR"; empty for an option that takes none
+  OptionGroup group = OptionGroup::General;
+  OptionScope scope = OptionScope::Any;
+  std::optional<FrontendChoice> frontend{};  // the frontend the option chooses
+  std::string help{};
+  std::string shownDefault{};  // --help's "(default ...)"; empty for none
   // Takes the option and its value (none when it is missing) into the parse;
   // returns an error message, empty when the option is taken. Null for an
   // option that only chooses its frontend.
