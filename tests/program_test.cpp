@@ -140,6 +140,16 @@ TEST(SceneEntry, EveryCopyCallsTheObjectItWasMadeFrom) {
   EXPECT_EQ(host.playbackStarts, 3);
 }
 
+TEST(ScriptedHost, EachRunReadsTheScriptFromItsFirstKey) {
+  RecordingHost host("3:enter");
+  host.continueIntoPlayback = false;
+  for (int run = 1; run <= 2; ++run) {
+    MarkEachStep scene(9);
+    host.run(scene);
+    EXPECT_EQ(host.program().commitsDone(), 3u) << "run " << run;
+  }
+}
+
 TEST(CommitStep, FollowsThePageScheduleOfTheFirstNineSteps) {
   MarkEachStep scene{9};
   ProgramRun run = runWith(scene, "10:esc");  // poll 10 is the first of playback
