@@ -1,8 +1,9 @@
 #pragma once
 // The host of a run that nobody watches: keys from a script, no text screen,
-// no pacing, and the run-time error report on standard output. The headless
-// run, the export's drawing, the benchmark and the tests build on it, each
-// adding what it does with the pages.
+// no pacing, and the run-time error report on standard output, which never
+// counts as a console (the report asks for no key). The headless run, the
+// export's drawing, the benchmark and the tests build on it, each adding
+// what it does with the pages.
 
 #include <cstdint>
 #include <memory>
