@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.hpp"
+#include "frontends/common/scripted_host.hpp"
 #include "plain_rendition.hpp"
 #include "scene/scene.hpp"
 
@@ -21,32 +21,20 @@ namespace lattice {
 namespace {
 
 // Draws the scene headless and ends when playback would begin.
-class DrawingOnlyHost final : public Host {
+class DrawingOnlyHost final : public ScriptedHost {
  public:
-  void printLine(std::string_view) override {}
-  void clear() override {}
-  void collectKeys(TypeAheadBuffer&, std::uint64_t) override {}
-  bool watchesEveryStep() const override { return false; }
   bool playbackStarting() override { return false; }
-  void writeStandardOutput(std::string_view) override {}
 };
 
-void (*benchScene)(Program&) = nullptr;
-void runBenchScene(Program& program) { benchScene(program); }
-
-void drawOnce(void (*scene)(Program&), benchmark::State& state) {
+void drawOnce(SceneEntry scene, benchmark::State& state) {
   DrawingOnlyHost host;
-  benchScene = scene;
   for (auto _ : state) {
-    auto program = std::make_unique<Program>(host, &runBenchScene);
-    program->run();
-    benchmark::DoNotOptimize(program->display().page(0).data());
+    host.run(scene);
+    benchmark::DoNotOptimize(host.program().display().page(0).data());
   }
 }
 
-void BM_FullScene(benchmark::State& state) {
-  drawOnce([](Program& p) { DrawLattice(p); }, state);
-}
+void BM_FullScene(benchmark::State& state) { drawOnce(DrawLattice, state); }
 BENCHMARK(BM_FullScene)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRendition(benchmark::State& state) {
@@ -58,10 +46,9 @@ void BM_PlainRendition(benchmark::State& state) {
   }
   // A yardstick only if it does the same work: the same eight pages.
   DrawingOnlyHost host;
-  Program program(host, [](Program& p) { DrawLattice(p); });
-  program.run();
+  host.run();
   for (int page = 0; page < kPageCount; ++page) {
-    if (program.display().page(page) != (*pages)[static_cast<std::size_t>(page)]) {
+    if (host.program().display().page(page) != (*pages)[static_cast<std::size_t>(page)]) {
       state.SkipWithError(("the plain rendition draws another page " + std::to_string(page)).c_str());
     }
   }

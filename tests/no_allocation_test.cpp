@@ -5,13 +5,10 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <memory>
 #include <new>
 
-#include "app/program.hpp"
-#include "frontends/common/key_script.hpp"
+#include "frontends/common/scripted_host.hpp"
 #include "platform/program_end.hpp"
-#include "scene/scene.hpp"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -48,13 +45,12 @@ namespace lattice {
 namespace {
 
 // Counts from the start of the run to the hundredth playback frame.
-class CountingHost final : public Host {
+class CountingHost final : public ScriptedHost {
  public:
-  explicit CountingHost(std::vector<ScriptedKey> keys) : feed_(std::move(keys)) {}
+  using ScriptedHost::ScriptedHost;
   void programStarting(const DisplaySurface&) override { counting = true; }
-  void printLine(std::string_view) override {}
-  void clear() override {}
-  void collectKeys(TypeAheadBuffer& buffer, std::uint64_t poll) override { feed_.collectKeys(buffer, poll); }
+  // Every commit copies its page, as for a frontend that shows it.
+  bool watchesEveryStep() const override { return true; }
   void stepCommitted(std::uint64_t) override { ++commits; }
   void frameShown(Single) override {
     if (++frames == 100) {
@@ -62,21 +58,23 @@ class CountingHost final : public Host {
       throw ProgramEnd{};
     }
   }
-  void writeStandardOutput(std::string_view) override {}
   long commits = 0;
   int frames = 0;
-
- private:
-  ScriptedKeyFeed feed_;
 };
 
 TEST(NoAllocation, WhileDrawingAndPlayingBack) {
   // Keys at commits and in playback: the arrows and other keys go through
   // the same polls, and none of them allocates either.
   CountingHost host(parseKeyScript("3:a,700:left,15121:left,15123:right,15125:x").keys);
-  auto program = std::make_unique<Program>(host, &DrawLattice);
+  // A scene entry with state of its own, called like the plain function.
+  int entries = 0;
+  const auto scene = [&entries](Program& program) {
+    ++entries;
+    DrawLattice(program);
+  };
   allocations = 0;
-  program->run();
+  host.run(scene);
+  EXPECT_EQ(entries, 1);
   EXPECT_EQ(host.commits, 15120);
   EXPECT_EQ(host.frames, 100);
   EXPECT_EQ(allocations.load(), 0);

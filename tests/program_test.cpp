@@ -37,31 +37,32 @@ class ScheduleHost final : public RecordingHost {
   using RecordingHost::RecordingHost;
   void stepCommitted(std::uint64_t n) override {
     RecordingHost::stepCommitted(n);
-    shownAfterCommit.push_back(markersOn(program->display(), 0));
-    counterAtCommit.push_back(program->pageCounter.value());
+    shownAfterCommit.push_back(markersOn(program().display(), 0));
+    counterAtCommit.push_back(program().pageCounter.value());
   }
   void frameShown(Single delay) override {
     RecordingHost::frameShown(delay);
-    const std::set<int> shown = markersOn(program->display(), 0);
+    const std::set<int> shown = markersOn(program().display(), 0);
     framePages.push_back(shown.empty() ? -1 : *shown.rbegin());
   }
-  Program* program = nullptr;
   std::vector<std::set<int>> shownAfterCommit;
   std::vector<float> counterAtCommit;
   std::vector<int> framePages;
 };
 
-int stepsToDraw = 0;
-std::vector<int> drawnOnPage;
-
-// Step k plots one marker at column k.
-void markEachStep(Program& program) {
-  for (int step = 1; step <= stepsToDraw; ++step) {
-    drawnOnPage.push_back(program.display().activePage());
-    program.display().PlotPoint(xForColumn(step), 400, 9);
-    program.CommitStep();
+// Step k plots one marker at column k, and the page it was drawn on is kept.
+struct MarkEachStep {
+  explicit MarkEachStep(int stepCount) : steps(stepCount) {}
+  int steps;
+  std::vector<int> drawnOnPage;
+  void operator()(Program& program) {
+    for (int step = 1; step <= steps; ++step) {
+      drawnOnPage.push_back(program.display().activePage());
+      program.display().PlotPoint(xForColumn(step), 400, 9);
+      program.CommitStep();
+    }
   }
-}
+};
 
 // Eight steps that leave frame page q marked at column q (step 2 lands on
 // page 0 and is wiped).
@@ -74,28 +75,26 @@ void markEachFramePage(Program& program) {
 
 struct ProgramRun {
   std::unique_ptr<ScheduleHost> host;
-  std::unique_ptr<Program> program;
   int status = -1;
+  const DisplaySurface& display() const { return host->program().display(); }
 };
 
-ProgramRun runWith(void (*scene)(Program&), const std::string& keys) {
+ProgramRun runWith(SceneEntry scene, const std::string& keys) {
   ProgramRun run;
   run.host = std::make_unique<ScheduleHost>(keys);
-  run.program = std::make_unique<Program>(*run.host, scene);
-  run.host->program = run.program.get();
-  run.status = run.program->run();
+  run.status = run.host->run(scene);
   return run;
 }
 
 TEST(StartUp, PrintsAndClearsTheTextThenHandsTheSceneItsState) {
-  static struct {
+  struct {
     float frameDelay, pageCounter;
     std::uint32_t piBits;
     bool lastKeyEmpty;
     int active, visual, foreground;
     bool window, allBlack;
   } seen;
-  auto capture = [](Program& program) {
+  auto capture = [&seen](Program& program) {
     const DisplaySurface& d = program.display();
     bool black = true;
     for (int page = 0; page < kPageCount; ++page)
@@ -112,8 +111,7 @@ TEST(StartUp, PrintsAndClearsTheTextThenHandsTheSceneItsState) {
     program.EndProgram();
   };
   ScheduleHost host;
-  auto program = std::make_unique<Program>(host, capture);
-  EXPECT_EQ(program->run(), 0);
+  EXPECT_EQ(host.run(capture), 0);
   EXPECT_EQ(host.textScreen, "1\n<clear>");
   EXPECT_EQ(seen.frameDelay, 23.0f);
   EXPECT_EQ(seen.piBits, 0x40490F4Fu);
@@ -127,36 +125,58 @@ TEST(StartUp, PrintsAndClearsTheTextThenHandsTheSceneItsState) {
   EXPECT_EQ(host.endings, 1);
 }
 
+TEST(SceneEntry, EveryCopyCallsTheObjectItWasMadeFrom) {
+  int calls = 0;
+  auto counting = [&calls](Program&) { ++calls; };
+  SceneEntry entry(counting);
+  SceneEntry copy(entry);  // copied, not wrapped: the copy outlives nothing
+  const SceneEntry constCopy = copy;
+  RecordingHost host;
+  host.continueIntoPlayback = false;
+  host.run(copy);
+  host.run(constCopy);
+  host.run(entry);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(host.playbackStarts, 3);
+}
+
+TEST(ScriptedHost, EachRunReadsTheScriptFromItsFirstKey) {
+  RecordingHost host("3:enter");
+  host.continueIntoPlayback = false;
+  for (int run = 1; run <= 2; ++run) {
+    MarkEachStep scene(9);
+    host.run(scene);
+    EXPECT_EQ(host.program().commitsDone(), 3u) << "run " << run;
+  }
+}
+
 TEST(CommitStep, FollowsThePageScheduleOfTheFirstNineSteps) {
-  stepsToDraw = 9;
-  drawnOnPage.clear();
-  ProgramRun run = runWith(markEachStep, "10:esc");  // poll 10 is the first of playback
+  MarkEachStep scene{9};
+  ProgramRun run = runWith(scene, "10:esc");  // poll 10 is the first of playback
   for (int column = 1; column <= 9; ++column)
-    ASSERT_EQ(run.program->display().mapToPixel(xForColumn(column), 400).column, column);
-  EXPECT_EQ(drawnOnPage, (std::vector<int>{1, 0, 1, 2, 3, 4, 5, 6, 1}));
+    ASSERT_EQ(run.display().mapToPixel(xForColumn(column), 400).column, column);
+  EXPECT_EQ(scene.drawnOnPage, (std::vector<int>{1, 0, 1, 2, 3, 4, 5, 6, 1}));
   const std::vector<std::set<int>> shown = {{}, {1}, {}, {}, {}, {}, {}, {1, 3}, {4}};
   EXPECT_EQ(run.host->shownAfterCommit, shown);
   EXPECT_EQ(run.host->counterAtCommit, (std::vector<float>{0, 1, 2, 3, 4, 5, 6, 1, 2}));
   // Frame page 1 holds steps 1, 3 and 9; step 2 reached no frame page.
-  EXPECT_EQ(markersOn(run.program->display(), 1), (std::set<int>{1, 3, 9}));
-  for (int page = 2; page <= 6; ++page) EXPECT_EQ(markersOn(run.program->display(), page), std::set<int>{page + 2});
+  EXPECT_EQ(markersOn(run.display(), 1), (std::set<int>{1, 3, 9}));
+  for (int page = 2; page <= 6; ++page) EXPECT_EQ(markersOn(run.display(), page), std::set<int>{page + 2});
 }
 
 TEST(CommitStep, EnterAtTheFirstCommitStartsPlaybackWithStepOneOnPageOne) {
-  stepsToDraw = 9;
-  drawnOnPage.clear();
-  ProgramRun run = runWith(markEachStep, "1:enter,2:esc");
-  EXPECT_EQ(drawnOnPage, std::vector<int>{1});  // nothing after the commit that read Enter
+  MarkEachStep scene{9};
+  ProgramRun run = runWith(scene, "1:enter,2:esc");
+  EXPECT_EQ(scene.drawnOnPage, std::vector<int>{1});  // nothing after the commit that read Enter
   EXPECT_EQ(run.host->commits, 1u);
-  EXPECT_EQ(markersOn(run.program->display(), 1), std::set<int>{1});
-  for (int page = 2; page <= 6; ++page) EXPECT_TRUE(markersOn(run.program->display(), page).empty());
+  EXPECT_EQ(markersOn(run.display(), 1), std::set<int>{1});
+  for (int page = 2; page <= 6; ++page) EXPECT_TRUE(markersOn(run.display(), page).empty());
   EXPECT_EQ(run.host->framePages, std::vector<int>{1});
 }
 
 TEST(CommitStep, OtherKeysAreDiscarded) {
-  stepsToDraw = 9;
-  drawnOnPage.clear();
-  ProgramRun run = runWith(markEachStep, "1:esc,2:left,3:right,4:ctrl-break,5:a,10:esc");
+  MarkEachStep scene{9};
+  ProgramRun run = runWith(scene, "1:esc,2:left,3:right,4:ctrl-break,5:a,10:esc");
   EXPECT_EQ(run.host->commits, 9u);
   EXPECT_EQ(run.host->playbackStarts, 1);
 }
@@ -174,10 +194,9 @@ class PlaybackOnlyHost final : public RecordingHost {
   PlaybackOnlyHost(const std::string& keys, bool watches) : RecordingHost(keys), watches_(watches) {}
   bool watchesEveryStep() const override { return watches_; }
   bool playbackStarting() override {
-    visualPageAtPlayback = program->display().page(0);
+    visualPageAtPlayback = program().display().page(0);
     return false;
   }
-  Program* program = nullptr;
   Page visualPageAtPlayback{};
 
  private:
@@ -185,14 +204,12 @@ class PlaybackOnlyHost final : public RecordingHost {
 };
 
 TEST(CommitStep, AHostThatWatchesNoStepFindsTheSameVisualPageWhenPlaybackBegins) {
-  stepsToDraw = 20;
   for (const char* keys : {"", "2:enter", "13:enter"}) {
     std::array<Page, 2> seen;
     for (const bool watches : {false, true}) {
       PlaybackOnlyHost host(keys, watches);
-      Program program(host, &markEachStep);
-      host.program = &program;
-      program.run();
+      MarkEachStep scene{20};
+      host.run(scene);
       seen[watches] = host.visualPageAtPlayback;
     }
     EXPECT_EQ(seen[0], seen[1]) << keys;
@@ -229,8 +246,8 @@ TEST(PlayBack, EachPollActsOnItsOwnKeys) {
 }
 
 TEST(PlayBack, EnterThatStoppedTheDrawingWasConsumed) {
-  stepsToDraw = 9;
-  ProgramRun run = runWith(markEachStep, "4:enter," + std::to_string(4 + 2 * 6) + ":enter");
+  MarkEachStep scene{9};
+  ProgramRun run = runWith(scene, "4:enter," + std::to_string(4 + 2 * 6) + ":enter");
   EXPECT_EQ(run.host->commits, 4u);
   EXPECT_EQ(run.host->framePages.size(), 6u);
 }

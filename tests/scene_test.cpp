@@ -2,13 +2,14 @@
 // figures the design gives and, bit for bit, against a plain second rendition
 // of the same arithmetic.
 
+#include "scene/scene.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
 
-#include "scene/scene.hpp"
 #include "support/plot_recorder.hpp"
 #include "support/recording_host.hpp"
 #include "support/reference_scene.hpp"
@@ -22,9 +23,6 @@ using testing::RecordingHost;
 
 constexpr double kPiGap = 3.14159265358979323846 - 3.1415593624114990234375;  // pi - piValue
 
-std::function<void(Program&)> currentScene;
-void runCurrentScene(Program& program) { currentScene(program); }
-
 // Runs `scene` as the whole drawing (playback is not entered) and records it.
 struct Drawing {
   std::vector<Plot> plots;
@@ -33,14 +31,13 @@ struct Drawing {
   std::unique_ptr<RecordingHost> host;
 };
 
-Drawing draw(std::function<void(Program&)> scene, const std::string& keys = "") {
+Drawing draw(const std::function<void(Program&)>& scene, const std::string& keys = "") {
   Drawing drawing;
   drawing.host = std::make_unique<RecordingHost>(keys);
   drawing.host->continueIntoPlayback = false;
-  drawing.program = std::make_unique<Program>(*drawing.host, &runCurrentScene);
+  drawing.program = std::make_unique<Program>(*drawing.host, scene);
   PlotRecorder recorder(*drawing.program);
   drawing.program->display().setObserver(&recorder);
-  currentScene = std::move(scene);
   drawing.program->run();
   drawing.program->display().setObserver(nullptr);
   drawing.plots = std::move(recorder.plots);
@@ -70,8 +67,10 @@ TEST(DrawEdge, TheHorizontalEdgeOfLength150) {
   struct Point {
     double x, y;
   };
-  const Point rung47[] = {{75.160, 0}, {74.181, -14.936}, {71.278, -29.489}, {75.160, 0}, {74.181, 14.936}, {71.278, 29.489}};
-  const Point rung48[] = {{78.460, 0}, {79.437, -14.897}, {82.333, -29.412}, {78.460, 0}, {79.437, 14.897}, {82.333, 29.412}};
+  const Point rung47[] = {{75.160, 0}, {74.181, -14.936}, {71.278, -29.489},
+                          {75.160, 0}, {74.181, 14.936},  {71.278, 29.489}};
+  const Point rung48[] = {{78.460, 0}, {79.437, -14.897}, {82.333, -29.412},
+                          {78.460, 0}, {79.437, 14.897},  {82.333, 29.412}};
   const std::vector<Plot> plots47 = plotsOfStep(d.plots, 47), plots48 = plotsOfStep(d.plots, 48);
   for (int i = 0; i < 6; ++i) {
     EXPECT_NEAR3(plots47[i].x, rung47[i].x) << i;
@@ -89,9 +88,15 @@ TEST(DrawEdge, TheHorizontalEdgeOfLength150) {
 }
 
 TEST(DrawEdge, StoredValuesMatchThePlainRendition) {
-  const float edges[][4] = {{0, 0, 150, 0},       {-75, -75, 75, -75},        {75, -75, 0, 54.902984619140625f},
-                            {300, 184.80596923828125f, 225, 54.902984619140625f}, {0, 0, 0, 10}, {0, 0, 0, -10},
-                            {5, 5, -5, 5},        {0, 0, 10, -10},           {0, 0, 2.5f, 1}};
+  const float edges[][4] = {{0, 0, 150, 0},
+                            {-75, -75, 75, -75},
+                            {75, -75, 0, 54.902984619140625f},
+                            {300, 184.80596923828125f, 225, 54.902984619140625f},
+                            {0, 0, 0, 10},
+                            {0, 0, 0, -10},
+                            {5, 5, -5, 5},
+                            {0, 0, 10, -10},
+                            {0, 0, 2.5f, 1}};
   for (const auto& e : edges) {
     const Drawing d = draw([&](Program& p) { DrawEdge(p, e[0], e[1], e[2], e[3]); });
     EXPECT_EQ(d.plots, testing::referenceEdge(e[0], e[1], e[2], e[3]))
@@ -127,7 +132,8 @@ TEST(DrawEdge, DirectionUsesTheProgramsPi) {
       {"left", -10, 0, -1, kPiGap},
       {"right", 10, 0, 1, 0},
       // 2 piValue + atan(-1): a full turn short by twice the gap.
-      {"down and right", 10, -10, std::cos(0.78539816339744831 + 2 * kPiGap), -std::sin(0.78539816339744831 + 2 * kPiGap)},
+      {"down and right", 10, -10, std::cos(0.78539816339744831 + 2 * kPiGap),
+       -std::sin(0.78539816339744831 + 2 * kPiGap)},
   };
   for (const Case& c : cases) {
     const Drawing d = draw([&](Program& p) { DrawEdge(p, 0, 0, c.x2, c.y2); });
@@ -161,7 +167,8 @@ TEST(DrawNodeRings, TheFigureOfRadius75) {
   for (std::uint64_t step = 2; step <= 7; ++step) {
     std::vector<Plot> circle = plotsOfStep(d.plots, step);
     ASSERT_EQ(circle.size(), 40u);
-    for (std::size_t i = 0; i < 40; ++i) EXPECT_TRUE(circle[i].x == firstCircle[i].x && circle[i].y == firstCircle[i].y);
+    for (std::size_t i = 0; i < 40; ++i)
+      EXPECT_TRUE(circle[i].x == firstCircle[i].x && circle[i].y == firstCircle[i].y);
   }
   for (const Plot& p : firstCircle) EXPECT_NEAR(std::hypot(p.x - cx, p.y - cy), 75, 1e-4);
 
@@ -213,7 +220,9 @@ TEST(DrawNodeRings, NoFigureWithoutAPositiveRadius) {
 // The whole lattice, drawn once for all the tests below.
 class LatticeScene : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { scene = new Drawing(draw([](Program& p) { DrawLattice(p); })); }
+  static void SetUpTestSuite() {
+    scene = new Drawing(draw([](Program& p) { DrawLattice(p); }));
+  }
   static void TearDownTestSuite() {
     delete scene;
     scene = nullptr;

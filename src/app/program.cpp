@@ -11,8 +11,7 @@ namespace {
 constexpr std::uint32_t kPiValueBits = 0x40490F4F;  // 3.1415594, a little below pi
 }
 
-Program::Program(Host& host, SceneEntry scene)
-    : host_(host), scene_(scene), display_(host), keyboard_(host) {}
+Program::Program(Host& host, SceneEntry scene) : host_(host), scene_(scene), display_(host), keyboard_(host) {}
 
 int Program::run() {
   try {
@@ -42,7 +41,7 @@ void Program::stopWithReport(const RunTimeError& error) {
 
 void Program::StartUp() {
   display_.PrintLine("1");
-  frameDelay = 23;
+  frameDelay = kStartingFrameDelay;
   piValue = Single::fromBits(kPiValueBits);
   display_.ClearScreen();
   display_.SelectScreen(7, 1, 0);

@@ -4,6 +4,8 @@
 // a process can run the program any number of times.
 
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 
 #include "platform/display_surface.hpp"
 #include "platform/host.hpp"
@@ -17,7 +19,41 @@ class Program;
 
 // The scene that StartUp enters. It draws with the display's PlotPoint and
 // ends every drawing step with CommitStep; if it returns, playback begins.
-using SceneEntry = void (*)(Program&);
+//
+// A function, or a callable object that carries state of its own (a test's
+// lambda that captures, a benchmark's choice of figure). The entry refers to
+// the object and does not own it: the object must outlive the run. Taking and
+// calling it never allocates.
+class SceneEntry {
+ public:
+  using Function = void (*)(Program&);
+
+  SceneEntry(Function function) : function_(function) {}
+  // A lambda without captures is taken as its function, so it may be a
+  // temporary.
+  template <typename Scene>
+  requires std::is_convertible_v<Scene, Function> SceneEntry(Scene&& scene) : function_(static_cast<Function>(scene)) {}
+  // Anything else is referred to, so only an object that lives on is taken
+  // (an entry itself is copied).
+  template <typename Scene>
+  requires(!std::is_same_v<std::remove_cv_t<Scene>, SceneEntry> && !std::is_convertible_v<Scene&, Function> &&
+           std::is_invocable_v<Scene&, Program&>) SceneEntry(Scene& scene)
+      : object_(const_cast<void*>(static_cast<const void*>(std::addressof(scene)))),
+        call_([](void* object, Program& program) { (*static_cast<Scene*>(object))(program); }) {}
+
+  void operator()(Program& program) const {
+    if (call_) {
+      call_(object_, program);
+    } else {
+      function_(program);
+    }
+  }
+
+ private:
+  Function function_ = nullptr;
+  void* object_ = nullptr;
+  void (*call_)(void*, Program&) = nullptr;
+};
 
 class Program {
  public:
@@ -60,6 +96,10 @@ class Program {
   // The page whose copy onto the visual page a commit left out, 0 for none.
   int uncopiedPage_ = 0;
 };
+
+// The pause between playback frames that StartUp sets, in passes of the
+// wait's count-down.
+inline constexpr float kStartingFrameDelay = 23;
 
 // The number of passes that the playback wait's count-down, t <- t - 1 until
 // t is no longer above 0, makes from `delay`: the smallest whole number not

@@ -1,12 +1,14 @@
 #pragma once
-// The command line: which frontend runs, and its settings.
+// The command line: which frontend runs, and its settings, held in the
+// frontends' own settings structs.
 
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "frontends/common/pace.hpp"
 #include "frontends/export/export.hpp"
-#include "frontends/common/key_script.hpp"
+#include "frontends/headless/headless.hpp"
+#include "frontends/window/screensaver.hpp"
 
 namespace lattice {
 
@@ -17,27 +19,10 @@ struct Options {
   bool showVersion = false;
   FrontendChoice frontend = FrontendChoice::Automatic;
 
-  // Pace of the window and terminal.
-  double speed = 1.0;     // --speed: multiplies the pace of drawing and playback
-  bool fastDrawing = false;  // --fast: draw the scene as fast as the machine allows
-
-  // The screensaver: --window-id, or else XScreenSaver's window or the root
-  // window (--root); --restart-after.
-  std::optional<unsigned long> windowId;
-  std::optional<double> restartMinutes;
-
-  // Headless runs and export.
-  std::vector<ScriptedKey> keys;
-  std::optional<std::string> dumpPagesPath;
-  std::optional<std::string> tracePlotsPath;
-
-  // Export.
-  std::optional<std::string> exportPath;
-  std::optional<int> scale;
-  ExportFrames frames = ExportFrames::Playback;
-  int every = 60;
-  std::optional<int> page;
-  std::optional<double> seconds;
+  PaceSettings pace;              // the window and the terminal
+  HeadlessOptions headless;       // --headless
+  ExportSettings exportSettings;  // --export
+  ScreensaverSettings screensaver;  // --root, --window-id
 };
 
 struct ParsedOptions {

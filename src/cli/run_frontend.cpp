@@ -1,11 +1,10 @@
 #include "cli/run_frontend.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "frontends/common/failure_report.hpp"
 #include "frontends/common/console.hpp"
+#include "frontends/common/failure_report.hpp"
 #include "frontends/export/export.hpp"
 #include "frontends/headless/headless.hpp"
 #include "frontends/terminal/terminal_frontend.hpp"
@@ -23,34 +22,29 @@ int noDisplay(const std::string& reason) {
 }  // namespace
 
 int runFrontend(const Options& options) {
-  const PaceSettings pace{options.speed, options.fastDrawing};
   switch (options.frontend) {
     case FrontendChoice::Headless:
-      return runHeadless({options.keys, options.dumpPagesPath, options.tracePlotsPath});
+      return runHeadless(options.headless);
     case FrontendChoice::Window: {
       std::string reason;
-      if (const auto status = runWindow(pace, reason)) return *status;
+      if (const auto status = runWindow(options.pace, reason)) return *status;
       return noDisplay(reason);
     }
     case FrontendChoice::Terminal:
-      return runTerminal(pace);
+      return runTerminal(options.pace);
     case FrontendChoice::Export:
-      return runExport({*options.exportPath, options.keys, options.scale, options.frames, options.every, options.page,
-                        options.seconds});
-    case FrontendChoice::Screensaver: {
-      ScreensaverSettings settings{options.windowId};
-      if (options.restartMinutes) settings.restartMinutes = *options.restartMinutes;
-      return runScreensaver(pace, settings);
-    }
+      return runExport(options.exportSettings);
+    case FrontendChoice::Screensaver:
+      return runScreensaver(options.pace, options.screensaver);
     case FrontendChoice::Automatic:
       break;
   }
   // XScreenSaver runs its hacks with the window to draw in named here.
-  if (std::getenv("XSCREENSAVER_WINDOW")) return runScreensaver(pace, {});
+  if (std::getenv("XSCREENSAVER_WINDOW")) return runScreensaver(options.pace, options.screensaver);
   // A window where there is a display, else the terminal we were started in.
   std::string reason;
-  if (const auto status = runWindow(pace, reason)) return *status;
-  if (TerminalConsole::standardOutputIsTerminal()) return runTerminal(pace);
+  if (const auto status = runWindow(options.pace, reason)) return *status;
+  if (TerminalConsole::standardOutputIsTerminal()) return runTerminal(options.pace);
   return noDisplay(reason);
 }
 

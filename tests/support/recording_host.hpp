@@ -1,29 +1,30 @@
 #pragma once
 // A host for tests: keys from a script, and a record of what the program
-// asked of its surroundings.
+// asked of its surroundings. It watches every step, as a frontend that shows
+// the visual page does.
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "frontends/common/key_script.hpp"
-#include <gtest/gtest.h>
-
-#include "platform/host.hpp"
+#include "frontends/common/scripted_host.hpp"
 #include "platform/program_end.hpp"
 
 namespace lattice::testing {
 
-class RecordingHost : public Host {
+class RecordingHost : public ScriptedHost {
  public:
-  explicit RecordingHost(const std::string& keyScript = "") : feed_(parse(keyScript)) {}
+  explicit RecordingHost(const std::string& keyScript = "") : ScriptedHost(parse(keyScript)) {}
 
   void printLine(std::string_view text) override { textScreen += std::string(text) + "\n"; }
   void clear() override { textScreen += "<clear>"; }
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override {
     polls = pollNumber;
-    feed_.collectKeys(buffer, pollNumber);
+    ScriptedHost::collectKeys(buffer, pollNumber);
   }
+  bool watchesEveryStep() const override { return true; }
   void stepCommitted(std::uint64_t commitNumber) override { commits = commitNumber; }
   bool playbackStarting() override {
     ++playbackStarts;
@@ -57,7 +58,6 @@ class RecordingHost : public Host {
   static std::vector<ScriptedKey> parse(const std::string& script) {
     return script.empty() ? std::vector<ScriptedKey>{} : parseKeyScript(script).keys;
   }
-  ScriptedKeyFeed feed_;
 };
 
 }  // namespace lattice::testing

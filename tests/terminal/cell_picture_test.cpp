@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/program.hpp"
+#include "frontends/common/scripted_host.hpp"
 #include "frontends/terminal/box_filter.hpp"
 #include "frontends/terminal/cell_colour.hpp"
 #include "frontends/terminal/colour_depth.hpp"
@@ -82,19 +83,11 @@ TEST(Layout, AlwaysTheWidestPictureThatFits) {
 
 // The finished scene's pages, as a headless run leaves them when the
 // drawing ends.
-class FinishedScene : public Host {
+class FinishedScene final : public ScriptedHost {
  public:
-  FinishedScene() : program_(std::make_unique<Program>(*this, &DrawLattice)) { program_->run(); }
-  const Page& page(int number) const { return program_->display().page(number); }
-
-  void printLine(std::string_view) override {}
-  void clear() override {}
-  void collectKeys(TypeAheadBuffer&, std::uint64_t) override {}
+  FinishedScene() { run(); }
+  const Page& page(int number) const { return program().display().page(number); }
   bool playbackStarting() override { return false; }
-  void writeStandardOutput(std::string_view) override {}
-
- private:
-  std::unique_ptr<Program> program_;
 };
 
 const FinishedScene& finishedScene() {

@@ -33,6 +33,8 @@ class ScriptedKeyFeed final : public KeyFeed {
  public:
   explicit ScriptedKeyFeed(std::vector<ScriptedKey> keys) : keys_(std::move(keys)) {}
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override;
+  // Back to the first key, for a run that counts its polls from 1 again.
+  void rewind() { next_ = 0; }
 
  private:
   std::vector<ScriptedKey> keys_;

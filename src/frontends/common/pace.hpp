@@ -1,8 +1,13 @@
 #pragma once
-// The real-time cost of the modelled operations, shared by the window and the
-// terminal. The original ran as fast as its hardware let it: a page copy onto
-// the visible page was the slow part, and the playback wait a busy loop. We
-// give those two operations a fixed cost and sleep through it.
+// The real-time cost of the modelled operations, shared by the window, the
+// terminal and the web page (and the export's timeline). The original ran as
+// fast as its hardware let it: a page copy onto the visible page was the slow
+// part, and the playback wait a busy loop. We give those two operations a
+// fixed cost and sleep through it.
+//
+// This is where the pace's figures come from: --help derives them from the
+// constants below, and a test checks the README's and the manual's against
+// them.
 //
 // Page copy: 19 ms. The build-up is one copy per drawing step, so its 15,120
 // steps take about 4 minutes 47 seconds, 53 commits a second, which already
@@ -16,6 +21,9 @@
 
 #include <chrono>
 
+#include "app/program.hpp"
+#include "scene/scene.hpp"
+
 namespace lattice {
 
 struct PaceSettings {
@@ -27,7 +35,13 @@ class Pace {
  public:
   using Duration = std::chrono::duration<double>;
   static constexpr double kPageCopySeconds = 0.019;
-  static constexpr double kWaitPassSeconds = kPageCopySeconds / 69.0;
+  static constexpr double kWaitPassesPerPageCopy = 69;
+  static constexpr double kWaitPassSeconds = kPageCopySeconds / kWaitPassesPerPageCopy;
+
+  // At the normal speed: a playback frame at the starting frameDelay (a whole
+  // number of passes), and the complete build-up.
+  static constexpr double kStartingFrameSeconds = kPageCopySeconds + kStartingFrameDelay * kWaitPassSeconds;
+  static constexpr double kBuildUpSeconds = static_cast<double>(kSceneCommits) * kPageCopySeconds;
 
   explicit Pace(PaceSettings settings) : settings_(settings) {}
 

@@ -27,12 +27,9 @@ namespace {
 
 enum class ExportFormat { Gif, Webp, Mp4, Png };
 
-constexpr int kDefaultScale = 2;
-constexpr int kDefaultPngPage = 1;
 constexpr int kFirstFramePage = 1;
 constexpr int kLastFramePage = 6;
 constexpr Ticks kFramePageCount = kLastFramePage - kFirstFramePage + 1;
-constexpr double kDefaultVideoSeconds = 10;
 // The build-up's last picture stays this long before the animation loops.
 constexpr Ticks kBuildFinalHoldTicks = 3 * kTicksPerSecond;
 
@@ -59,7 +56,7 @@ std::string misfit(const ExportSettings& options, ExportFormat format) {
   if (options.seconds && format != ExportFormat::Mp4) return "--seconds needs an .mp4 file";
   if (options.seconds && options.frames == ExportFrames::Build)
     return "--seconds is for the playback: the build-up lasts as long as the drawing";
-  const int scale = options.scale.value_or(kDefaultScale);
+  const int scale = options.scale;
   if (format == ExportFormat::Mp4 && scale > 1 && scale % 2 != 0)
     return "--scale " + std::to_string(scale) +
            ": an .mp4 needs scale 1 or an even scale, so that every pixel fills whole colour samples";
@@ -72,11 +69,7 @@ std::string misfit(const ExportSettings& options, ExportFormat format) {
 class Exporter {
  public:
   Exporter(const ExportSettings& options, ExportFormat format, std::FILE* out, ProgressLine& progress)
-      : options_(options),
-        format_(format),
-        out_(out),
-        progress_(progress),
-        scale_(options.scale.value_or(kDefaultScale)) {}
+      : options_(options), format_(format), out_(out), progress_(progress), scale_(options.scale) {}
 
   // Frame pages 1 to 6 over and over, at the starting pace.
   std::string writePlayback() {
@@ -122,7 +115,7 @@ class Exporter {
   std::string writePng() {
     const SceneCapture capture = draw([](const Page&, std::uint64_t) { return true; });
     if (!capture.pages) return "";
-    const int page = options_.page.value_or(kDefaultPngPage);
+    const int page = options_.page.value_or(ExportSettings::kDefaultPage);
     std::string error;
     if (!writePagePng(out_, (*capture.pages)[static_cast<std::size_t>(page)], scale_, kStandardPalette, error))
       return error;
@@ -161,7 +154,7 @@ class Exporter {
       case ExportFormat::Webp:
         return cyclesToComeOutEven(cycle, kTicksPerMillisecond);
       case ExportFormat::Mp4: {
-        const double seconds = options_.seconds.value_or(kDefaultVideoSeconds);
+        const double seconds = options_.seconds.value_or(ExportSettings::kDefaultSeconds);
         return std::max<Ticks>(1, roundToUnits(std::llround(seconds * kTicksPerSecond), cycle));
       }
       case ExportFormat::Gif:

@@ -14,9 +14,13 @@ namespace lattice {
 enum class ExportFrames { Playback, Build };
 
 struct ExportSettings {
+  // What a PNG and a video get when no page or length is given.
+  static constexpr int kDefaultPage = 1;
+  static constexpr double kDefaultSeconds = 10;
+
   std::string path;               // ends in .gif, .webp, .mp4 or .png
   std::vector<ScriptedKey> keys;  // the keyboard of the drawing
-  std::optional<int> scale;       // 1: the raw pages; N: 320N x 240N
+  int scale = 2;                  // 1: the raw pages; N: 320N x 240N
   ExportFrames frames = ExportFrames::Playback;
   int every = 60;                 // commits between build-up frames
   std::optional<int> page;        // the page of a PNG

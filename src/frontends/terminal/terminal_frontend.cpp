@@ -10,7 +10,6 @@
 #include "frontends/common/stop_signals.hpp"
 #include "frontends/terminal/cursor_addressing.hpp"
 #include "frontends/terminal/terminal_host.hpp"
-#include "scene/scene.hpp"
 
 namespace lattice {
 
@@ -29,7 +28,6 @@ std::string describeTerm(const char* term) {
 }  // namespace
 
 int runTerminal(PaceSettings pace, SceneEntry scene) {
-  if (!scene) scene = &DrawLattice;
   // Caught before anything is written to the terminal, given back (and a
   // signal that ended the run sent again) after everything is put back.
   StopSignals signals(StopSignals::Interrupts::EndTheCartoon, StopSignals::Resize::Notice);

@@ -5,12 +5,13 @@
 
 #include "app/program.hpp"
 #include "frontends/common/pace.hpp"
+#include "scene/scene.hpp"
 
 namespace lattice {
 
 // Runs the program (by default the lattice scene; the tests use their own);
 // returns its exit status, or 2 (with a one-line message on standard error)
 // when there is no controlling terminal.
-int runTerminal(PaceSettings pace, SceneEntry scene = nullptr);
+int runTerminal(PaceSettings pace, SceneEntry scene = DrawLattice);
 
 }  // namespace lattice

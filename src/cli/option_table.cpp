@@ -1,0 +1,304 @@
+#include "cli/option_table.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+#include "frontends/common/decimal_number.hpp"
+#include "frontends/window/window_id.hpp"
+
+namespace lattice {
+
+namespace {
+
+// A figure as the help writes it: rounded to `decimals` places, without
+// trailing zeros.
+std::string figure(double value, int decimals = 1) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string result = text;
+  if (result.find('.') != std::string::npos) {
+    while (result.back() == '0') result.pop_back();
+    if (result.back() == '.') result.pop_back();
+  }
+  return result;
+}
+
+// Figures with their units, which --help keeps on one line ('~').
+std::string milliseconds(double seconds) { return figure(seconds * 1000) + "~ms"; }
+
+std::string minutesAndSeconds(double seconds) {
+  const long whole = std::lround(seconds);
+  return std::to_string(whole / 60) + "~minutes~" + std::to_string(whole % 60) + "~seconds";
+}
+
+std::string perSecond(double seconds, const std::string& what) {
+  return figure(1 / seconds) + "~" + what + "~a~second";
+}
+
+constexpr std::pair<std::string_view, ExportFrames> kFrameChoices[] = {
+    {"playback", ExportFrames::Playback},
+    {"build", ExportFrames::Build},
+};
+
+std::string frameChoiceName(ExportFrames frames) {
+  for (const auto& [name, choice] : kFrameChoices) {
+    if (choice == frames) return std::string(name);
+  }
+  return "";
+}
+
+// An output's file: named, and given once.
+std::string pathError(const OptionParse& parse, const std::optional<std::string>& value, bool given,
+                      const std::string& needs) {
+  if (!value || value->empty()) return parse.name + " needs " + needs;
+  if (given) return parse.name + " is given twice";
+  return "";
+}
+
+std::string takeHeadlessOutput(const OptionParse& parse, const std::optional<std::string>& value,
+                               std::optional<std::string>& path) {
+  if (auto error = pathError(parse, value, path.has_value(), "a file name"); !error.empty()) return error;
+  path = *value;
+  return "";
+}
+
+// A whole number from `low` to `high`; none when the value is missing or is
+// not one.
+std::optional<int> wholeNumberIn(const std::optional<std::string>& value, int low, int high) {
+  int number = 0;
+  if (!value || !parseWholeNumber(*value, number) || number < low || number > high) return std::nullopt;
+  return number;
+}
+
+// A decimal number above 0 and up to `high`.
+std::optional<double> positiveNumberUpTo(const std::optional<std::string>& value, double high) {
+  double number = 0;
+  if (!value || !parseDecimalNumber(*value, number) || number <= 0 || number > high) return std::nullopt;
+  return number;
+}
+
+std::vector<OptionRow> makeTable() {
+  const PaceSettings pace;
+  const ExportSettings exportSettings;
+  const ScreensaverSettings screensaver;
+  using G = OptionGroup;
+  using S = OptionScope;
+  using F = FrontendChoice;
+  using Value = std::optional<std::string>;
+  return {
+      {.names = {"--window"},
+       .group = G::Display,
+       .frontend = F::Window,
+       .help = "show the cartoon in a window (default with a display)"},
+      {.names = {"--terminal"},
+       .group = G::Display,
+       .frontend = F::Terminal,
+       .help = "show the cartoon in this terminal (default without a display)"},
+
+      // XScreenSaver's command lines spell these the X toolkit's way, with
+      // one dash.
+      {.names = {"--root", "-root"},
+       .group = G::Screensaver,
+       .frontend = F::Screensaver,
+       .help = "draw in XScreenSaver's window (XSCREENSAVER_WINDOW), else on the root window",
+       .take = [](OptionParse& parse, const Value&) -> std::string {
+         parse.options.screensaver.windowId.reset();
+         return "";
+       }},
+      {.names = {"--window-id", "-window-id"},
+       .argument = "ID",
+       .group = G::Screensaver,
+       .frontend = F::Screensaver,
+       .help = "draw into the X window ID, 0x hexadecimal or decimal",
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         parse.options.screensaver.windowId = value ? parseWindowId(*value) : std::nullopt;
+         if (!parse.options.screensaver.windowId)
+           return parse.name + " needs the id of an X window, such as 0x1e00004 or 31457284";
+         return "";
+       }},
+      {.names = {"--restart-after"},
+       .argument = "MINUTES",
+       .group = G::Screensaver,
+       .scope = S::ScreensaverOnly,
+       .help = "start the drawing over after MINUTES of playback",
+       .shownDefault = figure(screensaver.restartMinutes),
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         const auto minutes = positiveNumberUpTo(value, 1440);
+         if (!minutes) return "--restart-after needs a number of minutes above 0 and up to 1440";
+         parse.options.screensaver.restartMinutes = *minutes;
+         return "";
+       }},
+
+      {.names = {"--speed"},
+       .argument = "FACTOR",
+       .group = G::Pace,
+       .scope = S::Paced,
+       .help = "run drawing and playback FACTOR times as fast; at 1 a drawing step takes " +
+               milliseconds(Pace::kPageCopySeconds) + ", the drawing about " +
+               minutesAndSeconds(Pace::kBuildUpSeconds) + ", and playback shows " +
+               perSecond(Pace::kStartingFrameSeconds, "frames"),
+       .shownDefault = figure(pace.speed),
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         const auto speed = positiveNumberUpTo(value, 1000);
+         if (!speed) return "--speed needs a factor above 0 and up to 1000";
+         parse.options.pace.speed = *speed;
+         return "";
+       }},
+      {.names = {"--fast"},
+       .group = G::Pace,
+       .scope = S::Paced,
+       .help = "draw the scene as fast as the machine allows, then play it back at the normal pace",
+       .take = [](OptionParse& parse, const Value&) -> std::string {
+         parse.options.pace.fastDrawing = true;
+         return "";
+       }},
+
+      {.names = {"--headless"},
+       .group = G::Headless,
+       .frontend = F::Headless,
+       .help = "run with no display and no keyboard"},
+      {.names = {"--keys"},
+       .argument = "SCRIPT",
+       .group = G::Headless,
+       .scope = S::ScriptedKeys,
+       .help = "scripted keys, a comma-separated list of POLL:KEY; POLL counts the polls of the keyboard from 1, "
+               "KEY is enter, esc, left, right, ctrl-break or one printable character (default: no keys)",
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         if (!value) return "--keys needs a script such as 644:enter";
+         KeyScriptResult script = parseKeyScript(*value);
+         if (!script.error.empty()) return script.error;
+         parse.keys.insert(parse.keys.end(), script.keys.begin(), script.keys.end());
+         return "";
+       }},
+      {.names = {"--dump-pages"},
+       .argument = "FILE",
+       .group = G::Headless,
+       .scope = S::HeadlessOutput,
+       .help = "when the drawing ends, write the eight pages to FILE (8 x 64000 bytes, one attribute a pixel) and "
+               "stop",
+       .take =
+           [](OptionParse& parse, const Value& value) {
+             return takeHeadlessOutput(parse, value, parse.options.headless.dumpPagesPath);
+           }},
+      {.names = {"--trace-plots"},
+       .argument = "FILE",
+       .group = G::Headless,
+       .scope = S::HeadlessOutput,
+       .help = "write every plotted point to FILE, complete when the drawing ends (for both, FILE - is standard "
+               "output)",
+       .take =
+           [](OptionParse& parse, const Value& value) {
+             return takeHeadlessOutput(parse, value, parse.options.headless.tracePlotsPath);
+           }},
+
+      {.names = {"--export"},
+       .argument = "FILE",
+       .group = G::Export,
+       .frontend = F::Export,
+       .help = "draw the scene and write FILE: .gif or .webp (the playback, looping), .mp4 (the playback as H.264 "
+               "video) or .png (one page)",
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         std::string& path = parse.options.exportSettings.path;
+         if (auto error = pathError(parse, value, !path.empty(), "a file name ending in .gif, .webp, .mp4 or .png");
+             !error.empty())
+           return error;
+         path = *value;
+         return "";
+       }},
+      {.names = {"--frames"},
+       .argument = "WHICH",
+       .group = G::Export,
+       .scope = S::ExportOnly,
+       .help = "animation frames: playback (the six frame pages, " + milliseconds(Pace::kStartingFrameSeconds) +
+               " each) or build (the build-up on page 0, " + milliseconds(Pace::kPageCopySeconds) +
+               " a commit, the last picture held 3 s); GIF delays are whole hundredths and WebP delays whole "
+               "milliseconds, each frame ending at the one nearest its time",
+       .shownDefault = frameChoiceName(exportSettings.frames),
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         for (const auto& [name, choice] : kFrameChoices) {
+           if (value == name) {
+             parse.options.exportSettings.frames = choice;
+             return "";
+           }
+         }
+         return "--frames needs 'playback' or 'build'";
+       }},
+      {.names = {"--every"},
+       .argument = "K",
+       .group = G::Export,
+       .scope = S::ExportOnly,
+       .help = "with --frames build, one frame every K commits",
+       .shownDefault = std::to_string(exportSettings.every),
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         const auto every = wholeNumberIn(value, 1, std::numeric_limits<int>::max());
+         if (!every) return "--every needs a whole number of commits from 1";
+         parse.options.exportSettings.every = *every;
+         return "";
+       }},
+      // Taken whatever the frontend, as it always has been; the export
+      // refuses it for anything but the video of the playback.
+      {.names = {"--seconds"},
+       .argument = "S",
+       .group = G::Export,
+       .help = "the length of an .mp4 of the playback, to the nearest whole cycle",
+       .shownDefault = figure(ExportSettings::kDefaultSeconds),
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         const auto seconds = positiveNumberUpTo(value, 3600);
+         if (!seconds) return "--seconds needs a number of seconds above 0 and up to 3600";
+         parse.options.exportSettings.seconds = *seconds;
+         return "";
+       }},
+      {.names = {"--scale"},
+       .argument = "N",
+       .group = G::Export,
+       .scope = S::ExportOnly,
+       .help = "scale the 320x200 pages to 4:3, N=2 gives 640x480; 1 writes the raw pages; an .mp4 needs 1 or an "
+               "even N",
+       .shownDefault = std::to_string(exportSettings.scale),
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         const auto scale = wholeNumberIn(value, 1, 16);
+         if (!scale) return "--scale needs a whole number from 1 to 16";
+         parse.options.exportSettings.scale = *scale;
+         return "";
+       }},
+      {.names = {"--page"},
+       .argument = "P",
+       .group = G::Export,
+       .scope = S::ExportOnly,
+       .help = "with .png, the page to write: 0 is the visual page when the drawing ends, 1 to 6 the frame pages",
+       .shownDefault = std::to_string(ExportSettings::kDefaultPage),
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         const auto page = wholeNumberIn(value, 0, kPageCount - 1);
+         if (!page) return "--page needs a page number from 0 to 7";
+         parse.options.exportSettings.page = *page;
+         return "";
+       }},
+
+      {.names = {"-h", "--help"},
+       .group = G::General,
+       .help = "show this help and exit",
+       .take = [](OptionParse& parse, const Value&) -> std::string {
+         parse.options.showHelp = true;
+         return "";
+       }},
+      {.names = {"-V", "--version"},
+       .group = G::General,
+       .help = "show the version and exit",
+       .take = [](OptionParse& parse, const Value&) -> std::string {
+         parse.options.showVersion = true;
+         return "";
+       }},
+  };
+}
+
+}  // namespace
+
+const std::vector<OptionRow>& optionTable() {
+  static const std::vector<OptionRow> table = makeTable();
+  return table;
+}
+
+}  // namespace lattice

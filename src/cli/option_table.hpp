@@ -1,0 +1,52 @@
+#pragma once
+// Every option of the command line, once: its spellings, its argument, its
+// group, its help text with its default, and how it is taken. The parser and
+// --help both come from this table, so an option is added as one row here
+// and the field of its frontend's settings that the row fills.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/options.hpp"
+
+namespace lattice {
+
+// The groups of --help, in its order.
+enum class OptionGroup { Display, Screensaver, Pace, Headless, Export, General };
+
+// The frontends an option applies to. Given with another frontend, it is
+// refused once the whole command line is read, scope by scope in this order.
+enum class OptionScope {
+  Any,
+  HeadlessOutput,  // --headless only
+  ScriptedKeys,    // --headless or --export
+  ExportOnly,      // --export only
+  Paced,           // the frontends that show the cartoon as it runs
+  ScreensaverOnly, // --root or --window-id only
+};
+
+// One parse in progress: the options that the rows fill.
+struct OptionParse {
+  Options& options;
+  std::string name;               // the option as typed, before any "=VALUE"
+  std::vector<ScriptedKey> keys;  // for the frontend that the whole line chooses
+};
+
+struct OptionRow {
+  std::vector<std::string> names{};  // as --help lists them: "-h", "--help"
+  std::string argument{};            // "FACTOR"; empty for an option that takes none
+  OptionGroup group = OptionGroup::General;
+  OptionScope scope = OptionScope::Any;
+  std::optional<FrontendChoice> frontend{};  // the frontend the option chooses
+  std::string help{};
+  std::string shownDefault{};  // --help's "(default ...)"; empty for none
+  // Takes the option and its value (none when it is missing) into the parse;
+  // returns an error message, empty when the option is taken. Null for an
+  // option that only chooses its frontend.
+  std::string (*take)(OptionParse& parse, const std::optional<std::string>& value) = nullptr;
+};
+
+const std::vector<OptionRow>& optionTable();
+
+}  // namespace lattice
