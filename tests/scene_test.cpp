@@ -2,13 +2,15 @@
 // figures the design gives and, bit for bit, against a plain second rendition
 // of the same arithmetic.
 
+#include "scene/scene.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
-#include "scene/scene.hpp"
 #include "support/plot_recorder.hpp"
 #include "support/recording_host.hpp"
 #include "support/reference_scene.hpp"
@@ -21,6 +23,18 @@ using testing::PlotRecorder;
 using testing::RecordingHost;
 
 constexpr double kPiGap = 3.14159265358979323846 - 3.1415593624114990234375;  // pi - piValue
+
+// The plain rendition in every arithmetic this CPU has: MPFR at 64 bits
+// everywhere, and the x87 too where the CPU has one.
+std::vector<testing::ReferenceArithmetic> referenceArithmetics() {
+  if (testing::cpuReferenceArithmetic() == testing::ReferenceArithmetic::X87) {
+    return {testing::ReferenceArithmetic::X87, testing::ReferenceArithmetic::Mpfr};
+  }
+  return {testing::ReferenceArithmetic::Mpfr};
+}
+const char* name(testing::ReferenceArithmetic arithmetic) {
+  return arithmetic == testing::ReferenceArithmetic::X87 ? "x87" : "MPFR";
+}
 
 std::function<void(Program&)> currentScene;
 void runCurrentScene(Program& program) { currentScene(program); }
@@ -70,8 +84,10 @@ TEST(DrawEdge, TheHorizontalEdgeOfLength150) {
   struct Point {
     double x, y;
   };
-  const Point rung47[] = {{75.160, 0}, {74.181, -14.936}, {71.278, -29.489}, {75.160, 0}, {74.181, 14.936}, {71.278, 29.489}};
-  const Point rung48[] = {{78.460, 0}, {79.437, -14.897}, {82.333, -29.412}, {78.460, 0}, {79.437, 14.897}, {82.333, 29.412}};
+  const Point rung47[] = {{75.160, 0}, {74.181, -14.936}, {71.278, -29.489},
+                          {75.160, 0}, {74.181, 14.936},  {71.278, 29.489}};
+  const Point rung48[] = {{78.460, 0}, {79.437, -14.897}, {82.333, -29.412},
+                          {78.460, 0}, {79.437, 14.897},  {82.333, 29.412}};
   const std::vector<Plot> plots47 = plotsOfStep(d.plots, 47), plots48 = plotsOfStep(d.plots, 48);
   for (int i = 0; i < 6; ++i) {
     EXPECT_NEAR3(plots47[i].x, rung47[i].x) << i;
@@ -89,13 +105,21 @@ TEST(DrawEdge, TheHorizontalEdgeOfLength150) {
 }
 
 TEST(DrawEdge, StoredValuesMatchThePlainRendition) {
-  const float edges[][4] = {{0, 0, 150, 0},       {-75, -75, 75, -75},        {75, -75, 0, 54.902984619140625f},
-                            {300, 184.80596923828125f, 225, 54.902984619140625f}, {0, 0, 0, 10}, {0, 0, 0, -10},
-                            {5, 5, -5, 5},        {0, 0, 10, -10},           {0, 0, 2.5f, 1}};
+  const float edges[][4] = {{0, 0, 150, 0},
+                            {-75, -75, 75, -75},
+                            {75, -75, 0, 54.902984619140625f},
+                            {300, 184.80596923828125f, 225, 54.902984619140625f},
+                            {0, 0, 0, 10},
+                            {0, 0, 0, -10},
+                            {5, 5, -5, 5},
+                            {0, 0, 10, -10},
+                            {0, 0, 2.5f, 1}};
   for (const auto& e : edges) {
     const Drawing d = draw([&](Program& p) { DrawEdge(p, e[0], e[1], e[2], e[3]); });
-    EXPECT_EQ(d.plots, testing::referenceEdge(e[0], e[1], e[2], e[3]))
-        << e[0] << "," << e[1] << " -> " << e[2] << "," << e[3];
+    for (const testing::ReferenceArithmetic arithmetic : referenceArithmetics()) {
+      EXPECT_EQ(d.plots, testing::referenceEdge(e[0], e[1], e[2], e[3], arithmetic))
+          << e[0] << "," << e[1] << " -> " << e[2] << "," << e[3] << " " << name(arithmetic);
+    }
   }
 }
 
@@ -127,7 +151,8 @@ TEST(DrawEdge, DirectionUsesTheProgramsPi) {
       {"left", -10, 0, -1, kPiGap},
       {"right", 10, 0, 1, 0},
       // 2 piValue + atan(-1): a full turn short by twice the gap.
-      {"down and right", 10, -10, std::cos(0.78539816339744831 + 2 * kPiGap), -std::sin(0.78539816339744831 + 2 * kPiGap)},
+      {"down and right", 10, -10, std::cos(0.78539816339744831 + 2 * kPiGap),
+       -std::sin(0.78539816339744831 + 2 * kPiGap)},
   };
   for (const Case& c : cases) {
     const Drawing d = draw([&](Program& p) { DrawEdge(p, 0, 0, c.x2, c.y2); });
@@ -161,7 +186,8 @@ TEST(DrawNodeRings, TheFigureOfRadius75) {
   for (std::uint64_t step = 2; step <= 7; ++step) {
     std::vector<Plot> circle = plotsOfStep(d.plots, step);
     ASSERT_EQ(circle.size(), 40u);
-    for (std::size_t i = 0; i < 40; ++i) EXPECT_TRUE(circle[i].x == firstCircle[i].x && circle[i].y == firstCircle[i].y);
+    for (std::size_t i = 0; i < 40; ++i)
+      EXPECT_TRUE(circle[i].x == firstCircle[i].x && circle[i].y == firstCircle[i].y);
   }
   for (const Plot& p : firstCircle) EXPECT_NEAR(std::hypot(p.x - cx, p.y - cy), 75, 1e-4);
 
@@ -198,7 +224,10 @@ TEST(DrawNodeRings, StoredValuesMatchThePlainRendition) {
   const float figures[][3] = {{300, 200, 75}, {-75, -75, 75}, {75, 54.902984619140625f, 75}, {10, 10, 3}};
   for (const auto& f : figures) {
     const Drawing d = draw([&](Program& p) { DrawNodeRings(p, f[0], f[1], f[2]); });
-    EXPECT_EQ(d.plots, testing::referenceNodeRings(f[0], f[1], f[2])) << f[0] << "," << f[1] << " r " << f[2];
+    for (const testing::ReferenceArithmetic arithmetic : referenceArithmetics()) {
+      EXPECT_EQ(d.plots, testing::referenceNodeRings(f[0], f[1], f[2], arithmetic))
+          << f[0] << "," << f[1] << " r " << f[2] << " " << name(arithmetic);
+    }
   }
 }
 
@@ -213,7 +242,9 @@ TEST(DrawNodeRings, NoFigureWithoutAPositiveRadius) {
 // The whole lattice, drawn once for all the tests below.
 class LatticeScene : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { scene = new Drawing(draw([](Program& p) { DrawLattice(p); })); }
+  static void SetUpTestSuite() {
+    scene = new Drawing(draw([](Program& p) { DrawLattice(p); }));
+  }
   static void TearDownTestSuite() {
     delete scene;
     scene = nullptr;
@@ -252,13 +283,17 @@ TEST_F(LatticeScene, NodesComeInTheOrderOfTheNodeTable) {
 }
 
 TEST_F(LatticeScene, StoredValuesMatchThePlainRendition) {
-  const std::vector<Plot> reference = testing::referenceLattice();
-  ASSERT_EQ(scene->plots.size(), reference.size());
-  std::size_t mismatches = 0;
-  for (std::size_t i = 0; i < reference.size(); ++i) {
-    if (!(scene->plots[i] == reference[i]) && ++mismatches <= 5) ADD_FAILURE() << "plot " << i << " differs";
+  for (const testing::ReferenceArithmetic arithmetic : referenceArithmetics()) {
+    const std::vector<Plot> reference = testing::referenceLattice(arithmetic);
+    ASSERT_EQ(scene->plots.size(), reference.size()) << name(arithmetic);
+    std::size_t mismatches = 0;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+      if (!(scene->plots[i] == reference[i]) && ++mismatches <= 5) {
+        ADD_FAILURE() << "plot " << i << " differs from the " << name(arithmetic) << " rendition";
+      }
+    }
+    EXPECT_EQ(mismatches, 0u) << name(arithmetic);
   }
-  EXPECT_EQ(mismatches, 0u);
 }
 
 TEST_F(LatticeScene, TheFirstVisiblePointIsInStep644) {

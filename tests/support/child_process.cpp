@@ -14,12 +14,11 @@ namespace lattice::testing {
 namespace {
 
 [[noreturn]] void execLattice(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv = {LATTICE_BINARY};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> argv = latticeCommandLine(arguments);
   std::vector<char*> pointers;
   for (std::string& a : argv) pointers.push_back(a.data());
   pointers.push_back(nullptr);
-  execv(LATTICE_BINARY, pointers.data());
+  execvp(pointers[0], pointers.data());
   _exit(127);
 }
 
@@ -36,9 +35,12 @@ std::string readAll(int fd) {
   char buffer[4096];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
-    else if (n < 0 && errno == EINTR) continue;
-    else break;  // end of file, or EIO once a terminal's other side is gone
+    if (n > 0)
+      text.append(buffer, static_cast<std::size_t>(n));
+    else if (n < 0 && errno == EINTR)
+      continue;
+    else
+      break;  // end of file, or EIO once a terminal's other side is gone
   }
   return text;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,9 +49,7 @@ void overflowingScene(Program& program) {
   program.keyboard().buffer().push(KeyEntry{0, 0x4B});
 }
 
-int run(SceneEntry scene) {
-  return runTerminal(PaceSettings{1.0, true}, scene);
-}
+int run(SceneEntry scene) { return runTerminal(PaceSettings{1.0, true}, scene); }
 
 // A key is acted on only by the poll that reads it: Esc by a frame's first,
 // Enter by its second, as in the original. So the user presses again, at
@@ -88,7 +87,8 @@ TEST(TerminalRun, WithoutAControllingTerminalSaysSoAndExitsWith2) {
   close(errors[1]);
   std::string message;
   char chunk[256];
-  for (ssize_t count; (count = read(errors[0], chunk, sizeof chunk)) > 0;) message.append(chunk, static_cast<std::size_t>(count));
+  for (ssize_t count; (count = read(errors[0], chunk, sizeof chunk)) > 0;)
+    message.append(chunk, static_cast<std::size_t>(count));
   close(errors[0]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -202,7 +202,19 @@ TEST(TerminalRun, ACrashStillRestoresTheTerminal) {
   EXPECT_TRUE(sameSettings(before, session.settings()));
 }
 
+// Whether a process learns its own session from tcgetsid on its controlling
+// terminal, which the program asks to tell that a stream is that terminal.
+// qemu-user (7.2) answers with a wrong number: there the tests of where the
+// report goes cannot pass, and are skipped.
+bool tcgetsidTellsTheSession() {
+  PtySession probe({}, [] { return tcgetsid(STDIN_FILENO) == getsid(0) ? 0 : 1; });
+  const std::optional<int> status = probe.waitForExit();
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+constexpr const char* kNoSessionFromTcgetsid = "tcgetsid does not give the session here (qemu-user)";
+
 TEST(TerminalRun, ReportWithPromptWhenBothStreamsAreTheTerminal) {
+  if (!tcgetsidTellsTheSession()) GTEST_SKIP() << kNoSessionFromTcgetsid;
   PtySession session({}, [] { return run(&overflowingScene); });
   const std::string prompt = "\r\nHit any key to return to system";
   ASSERT_TRUE(session.waitForOutput(prompt));
@@ -243,6 +255,7 @@ TEST(TerminalRun, ReportAloneWhenStandardOutputIsAPipe) {
 }
 
 TEST(TerminalRun, ReportStaysOnTheTerminalWhenInputIsNotTheTerminal) {
+  if (!tcgetsidTellsTheSession()) GTEST_SKIP() << kNoSessionFromTcgetsid;
   PtyOptions options;
   options.stdinIsTerminal = false;
   PtySession session(options, [] { return run(&overflowingScene); });

@@ -8,7 +8,8 @@ Then Right and Left, and Esc: exit status 0, `stty -a` the same before and
 after, the screen blank with the cursor at the top left. Then the same
 ending through SIGTERM.
 
-Usage: tmux_end_to_end.py LATTICE_BINARY
+Usage: tmux_end_to_end.py [EMULATOR...] LATTICE_BINARY
+(an emulator, such as qemu-user with its options, runs a cross-built binary)
 """
 
 import os
@@ -149,13 +150,13 @@ def wait_for(predicate, limit, what):
     fail("timed out waiting for " + what())
 
 
-def run_and_end(binary, directory, expected, ending):
+def run_and_end(lattice, directory, expected, ending):
     tmux = Tmux(directory, ending)
     files = {name: os.path.join(directory, name) for name in ("before", "after", "status", "pid")}
     for path in files.values():
         if os.path.exists(path):
             os.remove(path)
-    inner = "echo $$ > %s; COLORTERM=truecolor exec %s --terminal --fast" % (shlex.quote(files["pid"]), shlex.quote(binary))
+    inner = "echo $$ > %s; COLORTERM=truecolor exec %s --terminal --fast" % (shlex.quote(files["pid"]), shlex.join(lattice))
     script = "stty -a > {before}; sh -c {inner}; echo $? > {status}; stty -a > {after}; sleep 600".format(
         before=shlex.quote(files["before"]), after=shlex.quote(files["after"]), status=shlex.quote(files["status"]),
         inner=shlex.quote(inner))
@@ -224,16 +225,16 @@ def run_and_end(binary, directory, expected, ending):
 
 
 def main():
-    binary = os.path.abspath(sys.argv[1])
+    lattice = [*sys.argv[1:-1], os.path.abspath(sys.argv[-1])]
     with tempfile.TemporaryDirectory(prefix="lattice-tmux-") as directory:
         dump = os.path.join(directory, "pages.bin")
-        subprocess.run([binary, "--headless", "--dump-pages", dump], check=True)
+        subprocess.run([*lattice, "--headless", "--dump-pages", dump], check=True)
         with open(dump, "rb") as f:
             data = f.read()
         pages = [data[n * 64000:(n + 1) * 64000] for n in range(1, 7)]
         expected = expected_half_cells(pages)
-        run_and_end(binary, directory, expected, "Esc")
-        run_and_end(binary, directory, expected, "SIGTERM")
+        run_and_end(lattice, directory, expected, "Esc")
+        run_and_end(lattice, directory, expected, "SIGTERM")
     print("PASS")
 
 
