@@ -1,4 +1,4 @@
-# Cross-build for 64-bit ARM Linux (Debian's arm64) with g++-aarch64-linux-gnu.
+# Cross-build for 64-bit ARM Linux (Debian arm64) with g++-aarch64-linux-gnu.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(lattice_triplet aarch64-linux-gnu)
 set(lattice_debian_arch arm64)

@@ -1,4 +1,5 @@
-# Cross-build for 32-bit ARM with hardware floating point Linux (Debian's armhf) with g++-arm-linux-gnueabihf.
+# Cross-build for 32-bit ARM Linux with hardware floating point (Debian armhf)
+# with g++-arm-linux-gnueabihf.
 set(CMAKE_SYSTEM_PROCESSOR armv7)
 set(lattice_triplet arm-linux-gnueabihf)
 set(lattice_debian_arch armhf)

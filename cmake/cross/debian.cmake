@@ -24,5 +24,3 @@ set(ENV{PKG_CONFIG_LIBDIR} ${LATTICE_SYSROOT}/usr/lib/${lattice_triplet}/pkgconf
 set(ENV{PKG_CONFIG_SYSROOT_DIR} ${LATTICE_SYSROOT})
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${lattice_qemu} -L ${LATTICE_SYSROOT})
-# The Debian package is for the CPU built for, not the build machine's.
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${lattice_debian_arch})

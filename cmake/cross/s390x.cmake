@@ -1,4 +1,4 @@
-# Cross-build for 64-bit IBM Z, big-endian Linux (Debian's s390x) with g++-s390x-linux-gnu.
+# Cross-build for IBM Z Linux, big-endian (Debian s390x), with g++-s390x-linux-gnu.
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(lattice_triplet s390x-linux-gnu)
 set(lattice_debian_arch s390x)
