@@ -37,8 +37,10 @@ def check(condition, message):
 class Xserver:
     def __init__(self):
         read_end, write_end = os.pipe()
+        # -noreset: an X server resets when its last client leaves, and a
+        # window started in that moment may find no display to open.
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
