@@ -1,11 +1,14 @@
 // The display surface: page selection, the world-to-pixel mapping with its
 // 64-bit products, clearing, copying, and the calls that must fail.
 
+#include "platform/display_surface.hpp"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
-
-#include "platform/display_surface.hpp"
+#include <stdexcept>
 
 namespace lattice {
 namespace {
@@ -37,11 +40,27 @@ class StartedDisplay : public ::testing::Test {
   std::unique_ptr<DisplaySurface> display = std::make_unique<DisplaySurface>(text);
 };
 
+// Whether the double q, in [0.25, 1), is below numerator / denominator
+// (both below 2^10), exactly: with q = m * 2^(e - 53), whether
+// m * denominator < numerator * 2^(53 - e), in integers, since long double
+// is no wider than double on every CPU.
+bool exactlyBelow(double q, std::uint64_t numerator, std::uint64_t denominator) {
+  int exponent = 0;
+  const double fraction = std::frexp(q, &exponent);
+  if (exponent < -1 || exponent > 0 || numerator >= 1024 || denominator >= 1024) {
+    throw std::invalid_argument("out of the range this check is exact in");
+  }
+  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  return m * denominator < (numerator << (53 - exponent));
+}
+
 TEST_F(StartedDisplay, ScalesAreTheBinary64QuotientsJustBelowTheExactOnes) {
   EXPECT_EQ(display->scaleX(), 319.0 / 600.0);
   EXPECT_EQ(display->scaleY(), 199.0 / 399.0);
-  EXPECT_LT(static_cast<long double>(display->scaleX()), 319.0L / 600.0L);
-  EXPECT_LT(static_cast<long double>(display->scaleY()), 199.0L / 399.0L);
+  EXPECT_TRUE(exactlyBelow(display->scaleX(), 319, 600));
+  EXPECT_TRUE(exactlyBelow(display->scaleY(), 199, 399));
+  EXPECT_FALSE(exactlyBelow(std::nextafter(display->scaleX(), 1.0), 319, 600));
+  EXPECT_FALSE(exactlyBelow(std::nextafter(display->scaleY(), 1.0), 199, 399));
 }
 
 TEST_F(StartedDisplay, MapsWorldToPixelsAsTheTableSays) {
@@ -49,18 +68,26 @@ TEST_F(StartedDisplay, MapsWorldToPixelsAsTheTableSays) {
     float x;
     int column;
   };
-  const Column columns[] = {{-150, -80}, {0, 0},           {75, 40},   {150, 80},      {300, 159},
-                            {300.0001f, 160}, {450, 239}, {600, 319}, {675, 359},     {-0.9404388f, 0},
-                            {600.94043f, 319}, {-0.9404389f, -1}, {600.94049f, 320}};
+  const Column columns[] = {
+      {-150, -80}, {0, 0},     {75, 40},         {150, 80},         {300, 159},        {300.0001f, 160}, {450, 239},
+      {600, 319},  {675, 359}, {-0.9404388f, 0}, {600.94043f, 319}, {-0.9404389f, -1}, {600.94049f, 320}};
   for (const Column& c : columns) EXPECT_EQ(display->mapToPixel(c.x, 200).column, c.column) << c.x;
 
   struct Row {
     float y;
     int row;
   };
-  const Row rows[] = {{444.6119384765625f, -22}, {400, 0}, {314.7089538574219f, 43}, {200.5f, 99},
-                      {200, 100},               {184.80596923828125f, 107}, {54.902984619140625f, 172},
-                      {1, 199},                 {-75, 237}, {-0.0025125f, 199}, {401.0025f, 0}};
+  const Row rows[] = {{444.6119384765625f, -22},
+                      {400, 0},
+                      {314.7089538574219f, 43},
+                      {200.5f, 99},
+                      {200, 100},
+                      {184.80596923828125f, 107},
+                      {54.902984619140625f, 172},
+                      {1, 199},
+                      {-75, 237},
+                      {-0.0025125f, 199},
+                      {401.0025f, 0}};
   for (const Row& r : rows) EXPECT_EQ(display->mapToPixel(300, r.y).row, r.row) << r.y;
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "support/plot_recorder.hpp"
 #include "support/recording_host.hpp"
@@ -22,6 +23,18 @@ using testing::PlotRecorder;
 using testing::RecordingHost;
 
 constexpr double kPiGap = 3.14159265358979323846 - 3.1415593624114990234375;  // pi - piValue
+
+// The plain rendition in every arithmetic this CPU has: MPFR at 64 bits
+// everywhere, and the x87 too where the CPU has one.
+std::vector<testing::ReferenceArithmetic> referenceArithmetics() {
+  if (testing::cpuReferenceArithmetic() == testing::ReferenceArithmetic::X87) {
+    return {testing::ReferenceArithmetic::X87, testing::ReferenceArithmetic::Mpfr};
+  }
+  return {testing::ReferenceArithmetic::Mpfr};
+}
+const char* name(testing::ReferenceArithmetic arithmetic) {
+  return arithmetic == testing::ReferenceArithmetic::X87 ? "x87" : "MPFR";
+}
 
 // Runs `scene` as the whole drawing (playback is not entered) and records it.
 struct Drawing {
@@ -99,8 +112,10 @@ TEST(DrawEdge, StoredValuesMatchThePlainRendition) {
                             {0, 0, 2.5f, 1}};
   for (const auto& e : edges) {
     const Drawing d = draw([&](Program& p) { DrawEdge(p, e[0], e[1], e[2], e[3]); });
-    EXPECT_EQ(d.plots, testing::referenceEdge(e[0], e[1], e[2], e[3]))
-        << e[0] << "," << e[1] << " -> " << e[2] << "," << e[3];
+    for (const testing::ReferenceArithmetic arithmetic : referenceArithmetics()) {
+      EXPECT_EQ(d.plots, testing::referenceEdge(e[0], e[1], e[2], e[3], arithmetic))
+          << e[0] << "," << e[1] << " -> " << e[2] << "," << e[3] << " " << name(arithmetic);
+    }
   }
 }
 
@@ -205,7 +220,10 @@ TEST(DrawNodeRings, StoredValuesMatchThePlainRendition) {
   const float figures[][3] = {{300, 200, 75}, {-75, -75, 75}, {75, 54.902984619140625f, 75}, {10, 10, 3}};
   for (const auto& f : figures) {
     const Drawing d = draw([&](Program& p) { DrawNodeRings(p, f[0], f[1], f[2]); });
-    EXPECT_EQ(d.plots, testing::referenceNodeRings(f[0], f[1], f[2])) << f[0] << "," << f[1] << " r " << f[2];
+    for (const testing::ReferenceArithmetic arithmetic : referenceArithmetics()) {
+      EXPECT_EQ(d.plots, testing::referenceNodeRings(f[0], f[1], f[2], arithmetic))
+          << f[0] << "," << f[1] << " r " << f[2] << " " << name(arithmetic);
+    }
   }
 }
 
@@ -261,13 +279,17 @@ TEST_F(LatticeScene, NodesComeInTheOrderOfTheNodeTable) {
 }
 
 TEST_F(LatticeScene, StoredValuesMatchThePlainRendition) {
-  const std::vector<Plot> reference = testing::referenceLattice();
-  ASSERT_EQ(scene->plots.size(), reference.size());
-  std::size_t mismatches = 0;
-  for (std::size_t i = 0; i < reference.size(); ++i) {
-    if (!(scene->plots[i] == reference[i]) && ++mismatches <= 5) ADD_FAILURE() << "plot " << i << " differs";
+  for (const testing::ReferenceArithmetic arithmetic : referenceArithmetics()) {
+    const std::vector<Plot> reference = testing::referenceLattice(arithmetic);
+    ASSERT_EQ(scene->plots.size(), reference.size()) << name(arithmetic);
+    std::size_t mismatches = 0;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+      if (!(scene->plots[i] == reference[i]) && ++mismatches <= 5) {
+        ADD_FAILURE() << "plot " << i << " differs from the " << name(arithmetic) << " rendition";
+      }
+    }
+    EXPECT_EQ(mismatches, 0u) << name(arithmetic);
   }
-  EXPECT_EQ(mismatches, 0u);
 }
 
 TEST_F(LatticeScene, TheFirstVisiblePointIsInStep644) {

@@ -1,7 +1,8 @@
 #pragma once
 // Extended in software, for machines without an x87: the double-extended
 // format kept as a sign, an exponent and a 64-bit significand with an
-// explicit integer bit, and every operation done on 64- and 128-bit integers.
+// explicit integer bit, and every operation done on 64- and 128-bit integers
+// (UInt128).
 // Each operation rounds its exact result once, to 64 significant bits, to
 // nearest even, exactly as the x87 does with its precision control at 64
 // bits, so both paths draw the same picture.
@@ -14,6 +15,7 @@
 #include <cstdint>
 
 #include "platform/run_time_error.hpp"
+#include "platform/uint128.hpp"
 
 // Older C++ libraries (Emscripten's, for one) lack std::bit_cast; the
 // compiler's builtin is what it wraps.
@@ -27,8 +29,6 @@ constexpr To bit_cast(const From& from) noexcept {
 #endif
 
 namespace lattice {
-
-__extension__ typedef unsigned __int128 UInt128;
 
 class SoftExtended {
  public:

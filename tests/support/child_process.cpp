@@ -17,12 +17,11 @@ namespace lattice::testing {
 namespace {
 
 [[noreturn]] void execLattice(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv = {LATTICE_BINARY};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> argv = latticeCommandLine(arguments);
   std::vector<char*> pointers;
   for (std::string& a : argv) pointers.push_back(a.data());
   pointers.push_back(nullptr);
-  execv(LATTICE_BINARY, pointers.data());
+  execvp(pointers[0], pointers.data());
   _exit(127);
 }
 

@@ -55,11 +55,16 @@ int waitForExit(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+std::vector<std::string> latticeCommandLine(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {LATTICE_EMULATOR LATTICE_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return argv;
+}
+
 CommandResult runLattice(const std::vector<std::string>& arguments) {
   ScratchDirectory scratch;
   const std::string out = scratch.path("stdout"), err = scratch.path("stderr");
-  std::vector<std::string> argv = {LATTICE_BINARY};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> argv = latticeCommandLine(arguments);
   std::vector<char*> pointers;
   for (std::string& a : argv) pointers.push_back(a.data());
   pointers.push_back(nullptr);
@@ -71,7 +76,7 @@ CommandResult runLattice(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   CommandResult result;
-  if (posix_spawn(&pid, LATTICE_BINARY, &actions, nullptr, pointers.data(), environ) == 0) {
+  if (posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ) == 0) {
     result.status = waitForExit(pid);
   }
   posix_spawn_file_actions_destroy(&actions);

@@ -17,6 +17,10 @@ struct CommandResult {
 // Waits for the process: its exit status, or 128 + the signal that ended it.
 int waitForExit(pid_t pid);
 
+// The command line that runs the lattice binary with `arguments`: on a
+// cross-build, the emulator that runs the tests runs the program too.
+std::vector<std::string> latticeCommandLine(const std::vector<std::string>& arguments);
+
 // Runs the lattice binary with `arguments`, standard input from /dev/null.
 CommandResult runLattice(const std::vector<std::string>& arguments);
 

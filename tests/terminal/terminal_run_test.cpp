@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -345,7 +346,19 @@ TEST(TerminalRun, ACrashStillRestoresTheTerminal) {
   EXPECT_TRUE(sameSettings(before, session.settings()));
 }
 
+// Whether a process learns its own session from tcgetsid on its controlling
+// terminal, which the program asks to tell that a stream is that terminal.
+// qemu-user (7.2) answers with a wrong number: there the tests of where the
+// report goes cannot pass, and are skipped.
+bool tcgetsidTellsTheSession() {
+  PtySession probe({}, [] { return tcgetsid(STDIN_FILENO) == getsid(0) ? 0 : 1; });
+  const std::optional<int> status = probe.waitForExit();
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+constexpr const char* kNoSessionFromTcgetsid = "tcgetsid does not give the session here (qemu-user)";
+
 TEST(TerminalRun, ReportWithPromptWhenBothStreamsAreTheTerminal) {
+  if (!tcgetsidTellsTheSession()) GTEST_SKIP() << kNoSessionFromTcgetsid;
   PtySession session({}, [] { return run(&overflowingScene); });
   const std::string prompt = "\r\nHit any key to return to system";
   ASSERT_TRUE(session.waitForOutput(prompt));
@@ -389,6 +402,7 @@ TEST(TerminalRun, ReportAloneWhenStandardOutputIsAPipe) {
 }
 
 TEST(TerminalRun, ReportStaysOnTheTerminalWhenInputIsNotTheTerminal) {
+  if (!tcgetsidTellsTheSession()) GTEST_SKIP() << kNoSessionFromTcgetsid;
   PtyOptions options;
   options.stdinIsTerminal = false;
   PtySession session(options, [] { return run(&overflowingScene); });

@@ -14,7 +14,8 @@ and through SIGTERM while the tmux server is stopped, so that nothing reads
 the program's output: it must end within 100 ms, and the terminal be back
 once tmux reads again.
 
-Usage: tmux_end_to_end.py LATTICE_BINARY
+Usage: tmux_end_to_end.py [EMULATOR...] LATTICE_BINARY
+(an emulator, such as qemu-user with its options, runs a cross-built binary)
 """
 
 import os
@@ -74,7 +75,7 @@ def wait_for(predicate, limit, what):
     fail("timed out waiting for " + what())
 
 
-def run_and_end(binary, directory, pages, ending, columns, rows):
+def run_and_end(lattice, directory, pages, ending, columns, rows):
     renditions = [box_filtered(page, columns, rows) for page in pages]
     # The tolerance tells the averaged picture from the old one: the majority
     # rule's rendition of a page falls outside it in most lit cells.
@@ -88,7 +89,7 @@ def run_and_end(binary, directory, pages, ending, columns, rows):
     for path in files.values():
         if os.path.exists(path):
             os.remove(path)
-    inner = "echo $$ > %s; COLORTERM=truecolor exec %s --terminal --fast" % (shlex.quote(files["pid"]), shlex.quote(binary))
+    inner = "echo $$ > %s; COLORTERM=truecolor exec %s --terminal --fast" % (shlex.quote(files["pid"]), shlex.join(lattice))
     # The group's stderr keeps the shell's own word on how the program ended
     # ("Quit") off the screen.
     script = ("stty -a > {before}; printf '%s\\n' {lines}; {{ sh -c {inner}; echo $? > {status}; }} 2>/dev/null; "
@@ -187,15 +188,15 @@ def run_and_end(binary, directory, pages, ending, columns, rows):
 
 
 def main():
-    binary = os.path.abspath(sys.argv[1])
+    lattice = [*sys.argv[1:-1], os.path.abspath(sys.argv[-1])]
     with tempfile.TemporaryDirectory(prefix="lattice-tmux-") as directory:
         dump = os.path.join(directory, "pages.bin")
-        subprocess.run([binary, "--headless", "--dump-pages", dump], check=True)
+        subprocess.run([*lattice, "--headless", "--dump-pages", dump], check=True)
         pages = read_pages(dump)
-        run_and_end(binary, directory, pages, "Esc", 100, 40)
-        run_and_end(binary, directory, pages, "SIGTERM", 80, 24)
-        run_and_end(binary, directory, pages, "SIGQUIT", 100, 40)
-        run_and_end(binary, directory, pages, "SIGTERM, tmux stopped", 100, 40)
+        run_and_end(lattice, directory, pages, "Esc", 100, 40)
+        run_and_end(lattice, directory, pages, "SIGTERM", 80, 24)
+        run_and_end(lattice, directory, pages, "SIGQUIT", 100, 40)
+        run_and_end(lattice, directory, pages, "SIGTERM, tmux stopped", 100, 40)
     print("PASS")
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The window under a real X server (Xvfb) with real key events (xdotool).
 
-Usage: xvfb_end_to_end.py LATTICE_BINARY
+Usage: xvfb_end_to_end.py [EMULATOR...] LATTICE_BINARY
+(an emulator, such as qemu-user with its options, runs a cross-built binary)
 
 Every picture is checked against the frame pages of a headless run of the
 same program (--headless --dump-pages). The endings: keys, closing the
@@ -41,8 +42,10 @@ def check(condition, message):
 class Xserver:
     def __init__(self):
         read_end, write_end = os.pipe()
+        # -noreset: an X server resets when its last client leaves, and a
+        # window started in that moment may find no display to open.
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -105,10 +108,10 @@ def send_delete_window(display, window):
 class Window:
     """One run of lattice in a window."""
 
-    def __init__(self, x, binary, *options, prefix=()):
+    def __init__(self, x, lattice, *options, prefix=()):
         """`prefix` runs the program through another command (nohup, a shell), which execs it."""
         self.x = x
-        self.process = subprocess.Popen([*prefix, binary, "--window", *options], env=x.env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([*prefix, *lattice, "--window", *options], env=x.env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.id = None
         deadline = time.monotonic() + 20
@@ -210,7 +213,7 @@ def end_with_key(window, key, attempts=20):
 USER_LINES = ["the user's own line", "and another one"]
 
 
-def users_terminal_comes_back(x, binary):
+def users_terminal_comes_back(x, lattice):
     """The terminal the window was started from, in tmux: the text screen
     ("1", cleared, and blank at the end) is its alternate screen, so the
     user's own lines are there again when the program has ended."""
@@ -222,7 +225,7 @@ def users_terminal_comes_back(x, binary):
             return subprocess.run(["tmux", "-S", socket, *arguments], env=env, capture_output=True, text=True,
                                   timeout=20).stdout.strip()
 
-        inner = "echo $$ > %s; exec %s --window --fast" % (shlex.quote(pid_file), shlex.quote(binary))
+        inner = "echo $$ > %s; exec %s --window --fast" % (shlex.quote(pid_file), shlex.join(lattice))
         script = "printf '%%s\\n' %s; { sh -c %s; echo $? > %s; } 2>/dev/null; sleep 600" % (
             " ".join(shlex.quote(line) for line in USER_LINES), shlex.quote(inner), shlex.quote(status_file))
         tmux("new-session", "-d", "-s", "window", "-x", "80", "-y", "24", script)
@@ -259,7 +262,7 @@ def users_terminal_comes_back(x, binary):
 
 
 def main():
-    binary = sys.argv[1]
+    lattice = sys.argv[1:]
     for tool in ("Xvfb", "xdotool", "import", "tmux"):
         if not shutil.which(tool):
             print(f"SKIP: {tool} is not installed")
@@ -267,7 +270,7 @@ def main():
 
     with tempfile.TemporaryDirectory() as scratch:
         dump = os.path.join(scratch, "pages.bin")
-        subprocess.run([binary, "--headless", "--dump-pages", dump], check=True)
+        subprocess.run([*lattice, "--headless", "--dump-pages", dump], check=True)
         with open(dump, "rb") as f:
             data = f.read()
         pages = [data[n * PAGE_BYTES:(n + 1) * PAGE_BYTES] for n in range(8)]
@@ -275,7 +278,7 @@ def main():
     x = Xserver()
     try:
         # No display: a one-line error naming the alternatives, status 2.
-        nowhere = subprocess.run([binary, "--window"], env=dict(x.env, DISPLAY=":65000"), capture_output=True,
+        nowhere = subprocess.run([*lattice, "--window"], env=dict(x.env, DISPLAY=":65000"), capture_output=True,
                                  text=True, timeout=20)
         check(nowhere.returncode == 2, f"no display: status {nowhere.returncode}")
         check("--headless" in nowhere.stderr and "--terminal" in nowhere.stderr and nowhere.stderr.count("\n") == 1,
@@ -284,13 +287,13 @@ def main():
         # no terminal: no window that runs unseen (SDL's offscreen driver), no
         # terminal picture, one line and status 2.
         bare = {k: v for k, v in x.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-        unseen = subprocess.run([binary], env=bare, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+        unseen = subprocess.run(lattice, env=bare, stdin=subprocess.DEVNULL, capture_output=True, text=True,
                                 timeout=20)
         check(unseen.returncode == 2 and unseen.stderr.count("\n") == 1 and "--terminal" in unseen.stderr,
               f"no display named: status {unseen.returncode}, message {unseen.stderr!r}")
 
         # Playback shows the frame pages in turn; Esc ends it.
-        window = Window(x, binary, "--fast")
+        window = Window(x, lattice, "--fast")
         check(window.wait_for_playback(), "playback did not start")
         check(window.frame_delay() == 23, f"title {window.title()!r}")
         # A screenshot holds the X server for a while (and so the program's
@@ -310,14 +313,14 @@ def main():
         window.end()
 
         # Enter in playback ends it too.
-        window = Window(x, binary, "--fast")
+        window = Window(x, lattice, "--fast")
         check(window.wait_for_playback(), "playback did not start")
         check(end_with_key(window, "Return") == 0, "Enter did not end playback with status 0")
         check(window.window_gone(), "window still there after Enter")
         window.end()
 
         # A resized window keeps the picture at 4:3, in black bars.
-        window = Window(x, binary, "--fast")
+        window = Window(x, lattice, "--fast")
         check(window.wait_for_playback(), "playback did not start")
         x.run("xdotool", "windowsize", "--sync", str(window.id), "1100", "600")
         time.sleep(0.3)
@@ -327,7 +330,7 @@ def main():
         window.end()
 
         # Closing the window in the middle of a long wait ends it at once.
-        window = Window(x, binary, "--fast", "--speed", "0.1")
+        window = Window(x, lattice, "--fast", "--speed", "0.1")
         check(window.wait_for_playback(), "playback did not start")
         # Queued presses reach the frames' two polls in turn: every frame
         # doubles frameDelay once while they last.
@@ -347,7 +350,7 @@ def main():
         window.end()
 
         # A thousand keys other than Enter and Esc change nothing for good.
-        window = Window(x, binary, "--fast")
+        window = Window(x, lattice, "--fast")
         check(window.wait_for_playback(), "playback did not start")
         flood = ["a", "Right", "space", "F1", "ctrl+c", "shift+k", "Home", "9", "Tab", "ctrl+Pause"] * 100
         for start in range(0, len(flood), 100):
@@ -363,7 +366,7 @@ def main():
         # SIGTERM, SIGINT and SIGHUP end it cleanly, with status 0; every other
         # signal that ends a process ends it cleanly too, by that signal.
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1, signal.SIGALRM):
-            window = Window(x, binary, "--fast")
+            window = Window(x, lattice, "--fast")
             check(window.wait_for_playback(), "playback did not start")
             window.process.send_signal(number)
             status = window.wait_exit(2)
@@ -375,14 +378,14 @@ def main():
         # A signal ignored when the program starts stays ignored.
         for prefix, number in ((["nohup"], signal.SIGHUP),
                                (["sh", "-c", "trap '' INT; exec \"$@\"", "sh"], signal.SIGINT)):
-            window = Window(x, binary, "--fast", prefix=prefix)
+            window = Window(x, lattice, "--fast", prefix=prefix)
             check(window.wait_for_playback(), "playback did not start")
             window.process.send_signal(number)
             check(window.wait_exit(0.5) is None, f"{' '.join(prefix[:2])}: ended by {signal.Signals(number).name}")
             check(end_with_key(window, "Escape") == 0, f"{' '.join(prefix[:2])}: Esc did not end it with status 0")
             window.end()
 
-        users_terminal_comes_back(x, binary)
+        users_terminal_comes_back(x, lattice)
     finally:
         x.stop()
 
