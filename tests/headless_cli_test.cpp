@@ -177,10 +177,12 @@ namespace {
 
 // Stopped by a signal, a headless run leaves no temporary file and the files
 // it would have replaced as they were, and ends by that signal: any signal
-// whose default is to end the process.
+// whose default is to end the process. (The real-time one is the lowest:
+// qemu-user, which runs the suite on other CPUs, keeps the highest for
+// itself.)
 TEST(HeadlessInterrupted, LeavesNoFileAndEndsByTheSignal) {
   for (const int signal :
-       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ, SIGVTALRM, SIGRTMAX}) {
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ, SIGVTALRM, SIGRTMIN}) {
     SCOPED_TRACE(strsignal(signal));
     ScratchDirectory dir;
     for (const char* name : {"pages.bin", "plots.txt"}) std::ofstream(dir.path(name)) << "the user's own " << name;
