@@ -62,6 +62,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       const auto text = value();
       if (!text || !parsePositiveDouble(*text, options.speed) || options.speed > 1000.0)
         return fail("--speed needs a factor above 0 and up to 1000");
+    } else if (name == "--scaling") {
+      const auto text = value();
+      if (text == "sharp") options.scaling = Scaling::Sharp;
+      else if (text == "integer") options.scaling = Scaling::Integer;
+      else if (text == "stretch") options.scaling = Scaling::Stretch;
+      else return fail("--scaling needs 'sharp', 'integer' or 'stretch'");
     } else if (name == "--keys") {
       const auto text = value();
       if (!text) return fail("--keys needs a script such as 644:enter");
@@ -132,6 +138,12 @@ Display:
       --window          show the cartoon in a window (default with a display)
       --terminal        show the cartoon in this terminal
                           (default without a display)
+
+Window:
+      --scaling HOW     how the picture fills the window: sharp (the 4:3
+                          picture, as large as fits, in black bars), integer
+                          (whole output pixels per pixel, larger bars) or
+                          stretch (the whole window) (default sharp)
 
 Pace:
       --speed FACTOR    run drawing and playback FACTOR times as fast

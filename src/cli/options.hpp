@@ -7,6 +7,7 @@
 
 #include "frontends/export/export.hpp"
 #include "frontends/headless/key_script.hpp"
+#include "frontends/window/picture_placement.hpp"
 
 namespace lattice {
 
@@ -20,6 +21,9 @@ struct Options {
   // Pace of the window and terminal.
   double speed = 1.0;     // --speed: multiplies the pace of drawing and playback
   bool fastDrawing = false;  // --fast: draw the scene as fast as the machine allows
+
+  // The window.
+  Scaling scaling = Scaling::Sharp;  // --scaling
 
   // Headless runs and export.
   std::vector<ScriptedKey> keys;

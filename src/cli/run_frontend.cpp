@@ -27,7 +27,7 @@ int runFrontend(const Options& options) {
       return runHeadless({options.keys, options.dumpPagesPath, options.tracePlotsPath});
     case FrontendChoice::Window: {
       std::string reason;
-      if (const auto status = runWindow(pace, reason)) return *status;
+      if (const auto status = runWindow(pace, options.scaling, reason)) return *status;
       return noDisplay(reason);
     }
     case FrontendChoice::Terminal:
@@ -39,7 +39,7 @@ int runFrontend(const Options& options) {
   }
   // A window where there is a display, else the terminal we were started in.
   std::string reason;
-  if (const auto status = runWindow(pace, reason)) return *status;
+  if (const auto status = runWindow(pace, options.scaling, reason)) return *status;
   if (TerminalConsole::standardOutputIsTerminal()) return runTerminal(pace);
   return noDisplay(reason);
 }

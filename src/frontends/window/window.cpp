@@ -10,9 +10,9 @@
 #include "app/program.hpp"
 #include "frontends/common/console.hpp"
 #include "frontends/common/stop_signals.hpp"
-#include "frontends/window/presenter.hpp"
 #include "frontends/window/renderer_choice.hpp"
 #include "frontends/window/window_host.hpp"
+#include "frontends/window/x_server_watch.hpp"
 #include "scene/scene.hpp"
 
 namespace lattice {
@@ -36,9 +36,6 @@ class SdlVideo {
 
 struct WindowDeleter {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
-struct RendererDeleter {
-  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
 };
 
 // 960 x 720, or the largest 4:3 size that leaves room for the window's frame
@@ -69,7 +66,7 @@ int fail(const char* what) {
 
 }  // namespace
 
-std::optional<int> runWindow(PaceSettings pace, std::string& noDisplayReason) {
+std::optional<int> runWindow(PaceSettings pace, Scaling scaling, std::string& noDisplayReason) {
   StopSignals signals;
   // Our own handlers end the run; SDL's would only turn a signal into a
   // quit event.
@@ -80,6 +77,8 @@ std::optional<int> runWindow(PaceSettings pace, std::string& noDisplayReason) {
     noDisplayReason = SDL_GetError();
     return std::nullopt;
   }
+  // Outlives the window, so that its destruction is watched too.
+  XServerWatch xServer;
 
   const SDL_Point size = defaultWindowSize();
   std::unique_ptr<SDL_Window, WindowDeleter> window(
@@ -88,15 +87,15 @@ std::optional<int> runWindow(PaceSettings pace, std::string& noDisplayReason) {
   if (!window) return fail("open a window");
   // SDL may recreate the window while it tries renderers; it appears only
   // once it is the one that stays.
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(makeRenderer(window.get()));
-  if (!renderer) return fail("draw in the window");
+  const std::unique_ptr<Presenter> presenter = makePresenter(window.get(), scaling);
+  if (!presenter) return fail("draw in the window");
+  xServer.watch(window.get());
   SDL_ShowWindow(window.get());
-  Presenter presenter(renderer.get());
   // Keys are read from key events alone.
   SDL_StopTextInput();
 
   TerminalConsole console;
-  WindowHost host(window.get(), presenter, console, pace, signals);
+  WindowHost host(window.get(), *presenter, console, pace, signals);
   auto program = std::make_unique<Program>(host, &DrawLattice);
   host.attach(*program);
   return program->run();

@@ -5,6 +5,7 @@
 
 #include "frontends/window/key_map.hpp"
 #include "frontends/window/window_title.hpp"
+#include "frontends/window/x_server_watch.hpp"
 #include "platform/program_end.hpp"
 
 namespace lattice {
@@ -50,7 +51,16 @@ void WindowHost::attach(Program& program) {
 
 void WindowHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
   handlePendingEvents();
-  if (signals_.received() != 0) throw ProgramEnd{};
+  endIfAsked();
+}
+
+void WindowHost::endIfAsked() const {
+  if (signals_.received() != 0 || XServerWatch::lost()) throw ProgramEnd{};
+}
+
+bool WindowHost::playbackStarting() {
+  framesFrozen_ = true;
+  return true;
 }
 
 void WindowHost::stepCommitted(std::uint64_t commitNumber) {
@@ -77,7 +87,7 @@ void WindowHost::awaitKey(TypeAheadBuffer& buffer) {
 void WindowHost::sleepUntil(Clock::time_point deadline) {
   for (;;) {
     handlePendingEvents();
-    if (signals_.received() != 0) throw ProgramEnd{};
+    endIfAsked();
     Clock::time_point now = Clock::now();
     presentIfDue(now);
     now = Clock::now();
@@ -109,7 +119,9 @@ void WindowHost::handleEvent(const SDL_Event& event) {
       throw ProgramEnd{};
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{};
-      frameStale_ = true;  // exposed, resized, shown, restored: draw it again
+      // Exposed, resized, shown, restored: draw it all again.
+      presenter_.invalidate();
+      frameStale_ = true;
       break;
     case SDL_RENDER_DEVICE_RESET:
       presenter_.texturesLost();
@@ -140,7 +152,7 @@ void WindowHost::keyPressed(const SDL_KeyboardEvent& key) {
 void WindowHost::presentIfDue(Clock::time_point now) {
   if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !program_) return;
   const DisplaySurface& display = program_->display();
-  presenter_.present(display.page(kDisplayPage), display.palette(), pageChanged_);
+  presenter_.present(display, framesFrozen_);
   pageChanged_ = false;
   frameStale_ = false;
   nextPresent_ = now + refreshInterval_;
