@@ -18,6 +18,8 @@
 // A picture larger than kLargestPlace shows nothing more of a 320 x 200
 // page and would only cost memory and time: it stays at that size, centred.
 
+#include <vector>
+
 namespace lattice {
 
 enum class Scaling { Sharp, Integer, Stretch };
@@ -39,6 +41,10 @@ struct PicturePlacement {
 // 10 x 12 output pixels per picture pixel: beyond a 5K screen's height.
 inline constexpr int kLargestPlaceWidth = 3200;
 inline constexpr int kLargestPlaceHeight = 2400;
+
+// The black bars around a place in an output of the given size: up to four
+// rectangles, none empty.
+std::vector<PixelRect> barsAround(const PixelRect& place, int outputWidth, int outputHeight);
 
 // The layout for a renderer output of the given size in pixels (which on a
 // high-DPI screen is larger than the window's size in points).

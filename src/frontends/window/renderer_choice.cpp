@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "frontends/window/pixmap_presenter.hpp"
 #include "frontends/window/surface_presenter.hpp"
 #include "frontends/window/texture_presenter.hpp"
 
@@ -48,6 +49,7 @@ std::unique_ptr<Presenter> makePresenter(SDL_Window* window, Scaling scaling) {
   if (renderer && (asked || !rasterisesInSoftware(renderer)))
     return std::make_unique<TexturePresenter>(renderer, scaling);
   if (renderer) SDL_DestroyRenderer(renderer);
+  if (auto pixmaps = PixmapPresenter::make(window, scaling)) return pixmaps;
   return surfacePresenter(window, scaling);
 }
 

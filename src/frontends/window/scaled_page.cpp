@@ -7,16 +7,7 @@ namespace lattice {
 
 namespace {
 
-// 4 x 4 picture pixels: from one frame page to the next, about a tenth of
-// the pixels change, spread over the whole picture; tiles of this size cover
-// them with about half the picture's area in some 800 rectangles.
-constexpr int kTile = 4;
-constexpr int kTileColumns = kScreenWidth / kTile;
-
-bool tileDiffers(const Page& before, const Page& after, int row, int tileColumn) {
-  const std::size_t at = static_cast<std::size_t>(row * kScreenWidth + tileColumn * kTile);
-  return std::memcmp(before.data() + at, after.data() + at, kTile) != 0;
-}
+constexpr int kMostTileColumns = kScreenWidth / kFineTiles;
 
 PixelRect outputArea(const SharpScaler& scaler, int column, int endColumn, int row, int endRow) {
   const auto [left, right] = scaler.columnsDrawingOn(column, endColumn);
@@ -70,25 +61,30 @@ void ScaledPage::copyArea(const PixelRect& area, std::uint32_t* out, int pitch) 
                 static_cast<std::size_t>(area.width) * sizeof(std::uint32_t));
 }
 
-void changedAreas(const Page& before, const Page& after, const SharpScaler& scaler, std::vector<PixelRect>& areas) {
+void changedAreas(const Page& before, const Page& after, const SharpScaler& scaler, std::vector<PixelRect>& areas,
+                  int tile) {
   if (scaler.width() <= 0 || scaler.height() <= 0) return;
-  for (int tileRow = 0; tileRow * kTile < kScreenHeight; ++tileRow) {
-    const int top = tileRow * kTile;
-    const int bottom = std::min(top + kTile, kScreenHeight);
+  const int tileColumns = kScreenWidth / tile;
+  for (int tileRow = 0; tileRow * tile < kScreenHeight; ++tileRow) {
+    const int top = tileRow * tile;
+    const int bottom = std::min(top + tile, kScreenHeight);
     const std::size_t rowsAt = static_cast<std::size_t>(top * kScreenWidth);
     const std::size_t rowsBytes = static_cast<std::size_t>((bottom - top) * kScreenWidth);
     if (std::memcmp(before.data() + rowsAt, after.data() + rowsAt, rowsBytes) == 0) continue;
-    bool dirty[kTileColumns] = {};
+    bool dirty[kMostTileColumns] = {};
     for (int r = top; r < bottom; ++r)
-      for (int t = 0; t < kTileColumns; ++t) dirty[t] = dirty[t] || tileDiffers(before, after, r, t);
-    for (int t = 0; t < kTileColumns;) {
+      for (int t = 0; t < tileColumns; ++t) {
+        const std::size_t at = static_cast<std::size_t>(r * kScreenWidth + t * tile);
+        dirty[t] = dirty[t] || std::memcmp(before.data() + at, after.data() + at, static_cast<std::size_t>(tile)) != 0;
+      }
+    for (int t = 0; t < tileColumns;) {
       if (!dirty[t]) {
         ++t;
         continue;
       }
       const int begin = t;
-      while (t < kTileColumns && dirty[t]) ++t;
-      const PixelRect area = outputArea(scaler, begin * kTile, t * kTile, top, bottom);
+      while (t < tileColumns && dirty[t]) ++t;
+      const PixelRect area = outputArea(scaler, begin * tile, t * tile, top, bottom);
       if (!area.empty()) areas.push_back(area);
     }
   }

@@ -42,9 +42,16 @@ class ScaledPage {
 };
 
 // The output areas in which two pages differ: the picture is cut into
-// tiles, and each run of changed tiles along a row of tiles becomes one
-// rectangle, widened to every output pixel that draws on it (blended edges
-// included). Appends to `areas`.
-void changedAreas(const Page& before, const Page& after, const SharpScaler& scaler, std::vector<PixelRect>& areas);
+// tiles of `tile` x `tile` pixels (a divisor of 320 from kFineTiles up), and
+// each run of changed tiles along a row of tiles becomes one rectangle,
+// widened to every output pixel that draws on it (blended edges included).
+// Appends to `areas`.
+//
+// From one frame page to the next about a tenth of the pixels change, spread
+// over the whole picture: tiles of 4 cover them with about half the
+// picture's area in some 800 rectangles, tiles of 16 with all of it in 16.
+inline constexpr int kFineTiles = 4;
+void changedAreas(const Page& before, const Page& after, const SharpScaler& scaler, std::vector<PixelRect>& areas,
+                  int tile = kFineTiles);
 
 }  // namespace lattice

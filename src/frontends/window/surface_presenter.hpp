@@ -1,9 +1,8 @@
 #pragma once
-// The picture without an accelerated renderer: drawn straight into the
-// window's surface, of which only the areas that changed go to the screen
-// (SDL_UpdateWindowSurfaceRects). Where page 0 moves from one frame page to
-// the next in playback, those areas are the same every cycle: they are
-// worked out once per pair of pages.
+// The picture drawn by the CPU into the window's surface, of which only the
+// areas that changed go to the screen (SDL_UpdateWindowSurfaceRects): what
+// SDL_RENDER_DRIVER=software asks for, and the way without an accelerated
+// renderer where the window is on no X server.
 //
 // The surface holds what was last put into it (it is memory of SDL's, not a
 // texture), until the window is resized or exposed, when everything is
@@ -13,11 +12,11 @@
 
 #include <SDL_video.h>
 
-#include <array>
 #include <vector>
 
 #include "frontends/window/page_pictures.hpp"
 #include "frontends/window/presenter.hpp"
+#include "frontends/window/shown_picture.hpp"
 #include "frontends/window/window_background.hpp"
 
 namespace lattice {
@@ -27,32 +26,20 @@ class SurfacePresenter final : public Presenter {
   SurfacePresenter(SDL_Window* window, Scaling scaling) : window_(window), scaling_(scaling), background_(window) {}
 
   void present(const DisplaySurface& display, bool framesFrozen) override;
-  void invalidate() override { whole_ = true; }
+  void invalidate() override { shown_.forget(); }
 
  private:
-  // The areas, within the place, where the surface must change to show
-  // page `source`.
-  const std::vector<PixelRect>& areasTo(int source, const ScaledPage& picture, bool framesFrozen);
-  void drawWhole(SDL_Surface* surface, const ScaledPage& picture);
+  void drawBars(SDL_Surface* surface);
   void copyArea(SDL_Surface* surface, const ScaledPage& picture, const PixelRect& area);
 
   SDL_Window* window_;
   Scaling scaling_;
   WindowBackground background_;
   PagePictures pictures_;
+  ShownPicture shown_;
   SDL_Surface* surface_ = nullptr;
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
-  bool whole_ = true;
-  // What the surface shows: a copy of the page, the page it came from, and
-  // whether the frame pages were already frozen then.
-  Page shown_{};
-  int shownSource_ = -1;
-  bool shownFrozen_ = false;
-  // The areas between two frame pages in playback, by [from][to].
-  std::array<std::array<std::vector<PixelRect>, kFramePages + 1>, kFramePages + 1> transitions_;
-  std::array<std::array<bool, kFramePages + 1>, kFramePages + 1> known_{};
-  std::vector<PixelRect> areas_;
   std::vector<SDL_Rect> updates_;
   std::vector<std::uint32_t> converted_;
 };

@@ -60,17 +60,13 @@ void TexturePresenter::present(const DisplaySurface& display, bool framesFrozen)
   if (pictures_.fit(placePicture(outputWidth, outputHeight, scaling_))) destroyTextures();
   const PixelRect& p = pictures_.placement().place;
 
+  // Black bars around the picture, which covers the rest.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (p.empty()) {
-    SDL_RenderClear(renderer_);
-  } else {
-    // Black bars around the picture, which covers the rest.
-    const SDL_Rect bars[] = {{0, 0, p.x, outputHeight},
-                             {p.x + p.width, 0, outputWidth - p.x - p.width, outputHeight},
-                             {p.x, 0, p.width, p.y},
-                             {p.x, p.y + p.height, p.width, outputHeight - p.y - p.height}};
-    for (const SDL_Rect& bar : bars)
-      if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+  for (const PixelRect& bar : barsAround(p, outputWidth, outputHeight)) {
+    const SDL_Rect rect{bar.x, bar.y, bar.width, bar.height};
+    SDL_RenderFillRect(renderer_, &rect);
+  }
+  if (!p.empty()) {
     const int source = pictures_.sourceOf(display);
     if (SDL_Texture* texture = textureOf(source, display, framesFrozen)) {
       const SDL_Rect place{p.x, p.y, p.width, p.height};

@@ -19,10 +19,10 @@ WindowBackground::WindowBackground(SDL_Window* window) {
   window_ = info.info.x11.window;
 }
 
-void WindowBackground::clear(const SDL_Rect& area) const {
+void WindowBackground::clear(const PixelRect& area) const {
   if (!display_) return;
-  XClearArea(static_cast<Display*>(display_), window_, area.x, area.y, static_cast<unsigned>(area.w),
-             static_cast<unsigned>(area.h), False);
+  XClearArea(static_cast<Display*>(display_), window_, area.x, area.y, static_cast<unsigned>(area.width),
+             static_cast<unsigned>(area.height), False);
 }
 
 void WindowBackground::flush() const {

@@ -4,8 +4,9 @@
 // the program never draws, so that black bars of any size cost no memory
 // and no time of ours. Elsewhere than on X, nothing is done here.
 
-#include <SDL_rect.h>
 #include <SDL_video.h>
+
+#include "frontends/window/picture_placement.hpp"
 
 namespace lattice {
 
@@ -16,7 +17,7 @@ class WindowBackground {
   // True when the server paints the window's background black.
   bool paintsBlack() const { return display_ != nullptr; }
   // Paints an area of the window with its background.
-  void clear(const SDL_Rect& area) const;
+  void clear(const PixelRect& area) const;
   // Sends what is pending to the server.
   void flush() const;
 

@@ -50,7 +50,10 @@ void WindowHost::attach(Program& program) {
 }
 
 void WindowHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
-  handlePendingEvents();
+  // Every poll comes right after a sleepUntil, which has just read the
+  // window's events: only what SDL already holds is taken here, since each
+  // look at the X connection costs a system call or two.
+  handleQueuedEvents();
   endIfAsked();
 }
 
@@ -85,8 +88,8 @@ void WindowHost::awaitKey(TypeAheadBuffer& buffer) {
 }
 
 void WindowHost::sleepUntil(Clock::time_point deadline) {
+  handlePendingEvents();
   for (;;) {
-    handlePendingEvents();
     endIfAsked();
     Clock::time_point now = Clock::now();
     presentIfDue(now);
@@ -103,14 +106,23 @@ void WindowHost::sleepUntil(Clock::time_point deadline) {
       std::this_thread::sleep_until(wake);
       continue;
     }
+    // The wait reads the window's events itself.
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(millis))) handleEvent(event);
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(millis))) {
+      handleEvent(event);
+      handleQueuedEvents();
+    }
   }
 }
 
 void WindowHost::handlePendingEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void WindowHost::handleQueuedEvents() {
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handleEvent(event);
 }
 
 void WindowHost::handleEvent(const SDL_Event& event) {

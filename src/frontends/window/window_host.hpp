@@ -47,7 +47,10 @@ class WindowHost final : public ConsoleHost, public DisplayObserver {
   // Handles events and presents frames until the deadline; throws
   // ProgramEnd when the window is closed or gone, or a stop signal arrives.
   void sleepUntil(Clock::time_point deadline);
+  // Reads the window's events and handles them.
   void handlePendingEvents();
+  // Handles the events SDL has already read.
+  void handleQueuedEvents();
   void endIfAsked() const;
   void handleEvent(const SDL_Event& event);
   void keyPressed(const SDL_KeyboardEvent& key);
