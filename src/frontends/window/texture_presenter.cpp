@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frontends/window/x_server_watch.hpp"
+
 namespace lattice {
 
 namespace {
@@ -13,6 +15,8 @@ constexpr int kBandRows = 64;
 }  // namespace
 
 TexturePresenter::~TexturePresenter() {
+  // Without its X server the renderer's context cannot be taken down.
+  if (XServerWatch::lost()) return;
   destroyTextures();
   SDL_DestroyRenderer(renderer_);
 }

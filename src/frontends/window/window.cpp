@@ -25,7 +25,11 @@ constexpr int kDefaultHeight = 720;
 class SdlVideo {
  public:
   SdlVideo() : ok_(SDL_Init(SDL_INIT_VIDEO) == 0) {}
-  ~SdlVideo() { SDL_Quit(); }
+  // Without its X server, SDL's closing would wait for it, or fail loudly
+  // on a connection of its own that saw no error yet.
+  ~SdlVideo() {
+    if (!XServerWatch::lost()) SDL_Quit();
+  }
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
   bool ok() const { return ok_; }
@@ -34,8 +38,12 @@ class SdlVideo {
   bool ok_;
 };
 
+// Without its X server SDL would wait for ever for the window to go: the
+// process is ending, and the system takes back what is left.
 struct WindowDeleter {
-  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  void operator()(SDL_Window* window) const {
+    if (!XServerWatch::lost()) SDL_DestroyWindow(window);
+  }
 };
 
 // 960 x 720, or the largest 4:3 size that leaves room for the window's frame

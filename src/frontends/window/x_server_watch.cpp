@@ -16,7 +16,6 @@ namespace {
 std::atomic<bool> serverLost{false};
 Window watchedWindow = 0;
 XErrorHandler previousErrorHandler = nullptr;
-XIOErrorHandler previousIoErrorHandler = nullptr;
 
 // The watchdog's look: the run ends within two looks of a stop signal.
 constexpr std::chrono::milliseconds kWatchdogLook{200};
@@ -48,7 +47,7 @@ void XServerWatch::watch(SDL_Window* window) {
   display_ = display;
   watchedWindow = info.info.x11.window;
   previousErrorHandler = XSetErrorHandler(onError);
-  previousIoErrorHandler = XSetIOErrorHandler(onIoError);
+  XSetIOErrorHandler(onIoError);
   XSetIOErrorExitHandler(display, onIoErrorExit, nullptr);
   thread_ = std::thread([this] { watchdog(); });
 }
@@ -64,8 +63,8 @@ XServerWatch::~XServerWatch() {
   }
   wake_.notify_one();
   thread_.join();
-  XSetErrorHandler(previousErrorHandler);
-  XSetIOErrorHandler(previousIoErrorHandler);
+  // The handlers stay: SDL's other connections to the same server, closed
+  // last, would report its loss too.
 }
 
 bool XServerWatch::lost() { return serverLost; }

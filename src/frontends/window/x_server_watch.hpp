@@ -25,8 +25,9 @@ namespace lattice {
 class XServerWatch {
  public:
   XServerWatch() = default;
-  // Takes pending X errors in, then stops the watchdog: call before the
-  // connection is closed.
+  // Takes pending X errors in, then stops the watchdog: before the
+  // connection is closed. Once the server is lost, SDL must not be shut
+  // down (SDL_Quit): its other connections would wait or fail.
   ~XServerWatch();
   XServerWatch(const XServerWatch&) = delete;
   XServerWatch& operator=(const XServerWatch&) = delete;
