@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "frontends/window/x_server_watch.hpp"
+
 namespace lattice {
 
 namespace {
@@ -61,7 +63,8 @@ void PixmapPresenter::freePixmaps() {
 }
 
 void PixmapPresenter::send(unsigned long pixmap, const ScaledPage& picture, const PixelRect& area) {
-  for (int top = 0; top < area.height; top += kBandRows) {
+  // A lost connection takes no more requests (Xlib's buffer is gone).
+  for (int top = 0; top < area.height && !XServerWatch::lost(); top += kBandRows) {
     const PixelRect band{area.x, area.y + top, area.width, std::min(kBandRows, area.height - top)};
     band_.resize(static_cast<std::size_t>(band.width) * static_cast<std::size_t>(band.height));
     picture.copyArea(band, band_.data(), band.width);
@@ -105,20 +108,23 @@ void PixmapPresenter::present(const DisplaySurface& display, bool framesFrozen) 
   if (!place.empty()) {
     const int source = pictures_.sourceOf(display);
     const unsigned long pixmap = pixmapOf(source, display, framesFrozen);
+    if (XServerWatch::lost()) return;
     const Page& page = display.page(source);
     if (!shown_.known()) {
       XCopyArea(x, pixmap, xWindow_, static_cast<GC>(gc_), 0, 0, static_cast<unsigned>(place.width),
                 static_cast<unsigned>(place.height), place.x, place.y);
     } else {
-      for (const PixelRect& area : shown_.areasTo(source, page, framesFrozen, pictures_.scaler()))
+      for (const PixelRect& area : shown_.areasTo(source, page, framesFrozen, pictures_.scaler())) {
+        if (XServerWatch::lost()) return;
         XCopyArea(x, pixmap, xWindow_, static_cast<GC>(gc_), area.x, area.y, static_cast<unsigned>(area.width),
                   static_cast<unsigned>(area.height), place.x + area.x, place.y + area.y);
+      }
     }
     shown_.shown(source, page, framesFrozen);
   } else {
     shown_.shown(kDisplayPage, display.page(kDisplayPage), framesFrozen);
   }
-  XFlush(x);
+  if (!XServerWatch::lost()) XFlush(x);
 }
 
 }  // namespace lattice

@@ -40,7 +40,8 @@ std::unique_ptr<Presenter> surfacePresenter(SDL_Window* window, Scaling scaling)
 }  // namespace
 
 std::unique_ptr<Presenter> makePresenter(SDL_Window* window, Scaling scaling) {
-  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const char* asked = hint && *hint ? hint : nullptr;
   if (asked && SDL_strcasecmp(asked, "software") == 0) return surfacePresenter(window, scaling);
   // Vsync keeps frames tear-free where the driver offers it; the pace never
   // depends on it.

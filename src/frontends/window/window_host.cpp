@@ -162,7 +162,8 @@ void WindowHost::keyPressed(const SDL_KeyboardEvent& key) {
 }
 
 void WindowHost::presentIfDue(Clock::time_point now) {
-  if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !program_) return;
+  if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !program_ || XServerWatch::lost())
+    return;
   const DisplaySurface& display = program_->display();
   presenter_.present(display, framesFrozen_);
   pageChanged_ = false;
@@ -171,7 +172,7 @@ void WindowHost::presentIfDue(Clock::time_point now) {
 }
 
 void WindowHost::setTitle(const std::string& title) {
-  if (title == title_) return;
+  if (title == title_ || XServerWatch::lost()) return;
   title_ = title;
   SDL_SetWindowTitle(window_, title_.c_str());
 }
