@@ -103,6 +103,8 @@ TEST(HeadlessCli, BadCommandLinesFailWithOneLineAndWriteNothing) {
       {"--dump-pages", out},
       {"--headless", "--trace-plots", out, "--dump-pages", dir.path("missing/dir/pages.bin")},
       {"--headless", "--dump-pages", dir.path("")},
+      {"--headless", "--dump-pages", out, "--scaling", "wide"},
+      {"--headless", "--dump-pages", out, "--scaling"},
   };
   for (const auto& arguments : bad) {
     const auto result = runLattice(arguments);
