@@ -54,8 +54,8 @@ TEST(HeadlessCli, EnterAtACommitStopsTheDrawingThere) {
 
 TEST(HeadlessCli, TracesEveryPlotWithItsStoredBits) {
   ScratchDirectory dir;
-  const auto result = runLattice({"--headless", "--keys", "1200:enter", "--trace-plots", dir.path("trace"),
-                                  "--dump-pages", dir.path("pages")});
+  const auto result = runLattice(
+      {"--headless", "--keys", "1200:enter", "--trace-plots", dir.path("trace"), "--dump-pages", dir.path("pages")});
   ASSERT_EQ(result.status, 0);
   std::istringstream trace(readFile(dir.path("trace")));
   std::string line;

@@ -23,6 +23,13 @@ bool parsePositiveDouble(const std::string& text, double& value) {
   return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value) && value > 0;
 }
 
+std::optional<Scaling> parseScaling(const std::optional<std::string>& text) {
+  if (text == "sharp") return Scaling::Sharp;
+  if (text == "integer") return Scaling::Integer;
+  if (text == "stretch") return Scaling::Stretch;
+  return std::nullopt;
+}
+
 }  // namespace
 
 ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
@@ -63,11 +70,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       if (!text || !parsePositiveDouble(*text, options.speed) || options.speed > 1000.0)
         return fail("--speed needs a factor above 0 and up to 1000");
     } else if (name == "--scaling") {
-      const auto text = value();
-      if (text == "sharp") options.scaling = Scaling::Sharp;
-      else if (text == "integer") options.scaling = Scaling::Integer;
-      else if (text == "stretch") options.scaling = Scaling::Stretch;
-      else return fail("--scaling needs 'sharp', 'integer' or 'stretch'");
+      const std::optional<Scaling> scaling = parseScaling(value());
+      if (!scaling) return fail("--scaling needs 'sharp', 'integer' or 'stretch'");
+      options.scaling = *scaling;
     } else if (name == "--keys") {
       const auto text = value();
       if (!text) return fail("--keys needs a script such as 644:enter");

@@ -19,7 +19,7 @@ struct Options {
   FrontendChoice frontend = FrontendChoice::Automatic;
 
   // Pace of the window and terminal.
-  double speed = 1.0;     // --speed: multiplies the pace of drawing and playback
+  double speed = 1.0;        // --speed: multiplies the pace of drawing and playback
   bool fastDrawing = false;  // --fast: draw the scene as fast as the machine allows
 
   // The window.

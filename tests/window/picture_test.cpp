@@ -42,37 +42,36 @@ TEST_P(PlacementTest, CentresA43Picture) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, PlacementTest,
-    testing::Values(
-        // The default window: 3 columns per pixel exactly, 3.6 rows.
-        PlacementCase{960, 720, {0, 0, 960, 720}, false, 3, 4},
-        // 5 x 6 per pixel as soon as it fits, centred, multiples beyond.
-        PlacementCase{1600, 1200, {0, 0, 1600, 1200}, true, 0, 0},
-        PlacementCase{1920, 1200, {160, 0, 1600, 1200}, true, 0, 0},
-        PlacementCase{3840, 2400, {320, 0, 3200, 2400}, true, 0, 0},
-        // Too low for 1200 rows: the full height at 4:3, pillarboxed.
-        PlacementCase{1920, 1080, {240, 0, 1440, 1080}, false, 5, 6},
-        // Portrait: the full width, letterboxed above and below.
-        PlacementCase{800, 1000, {0, 200, 800, 600}, false, 3, 3},
-        PlacementCase{320, 240, {0, 0, 320, 240}, false, 1, 2},
-        // A minimised window has no output.
-        PlacementCase{0, 0, {0, 0, 0, 0}, false, 1, 1},
-        // Beyond 3200 x 2400 the picture stays at that size, centred.
-        PlacementCase{5000, 5000, {900, 1300, 3200, 2400}, true, 0, 0},
-        PlacementCase{32767, 32767, {14783, 15183, 3200, 2400}, true, 0, 0},
-        PlacementCase{3199, 5000, {799, 1900, 1600, 1200}, true, 0, 0},
-        // Integer: n x m per pixel, m nearest 1.2 n, the largest that fits.
-        PlacementCase{960, 720, {160, 160, 640, 400}, true, 0, 0, Scaling::Integer},
-        PlacementCase{1920, 1080, {320, 40, 1280, 1000}, true, 0, 0, Scaling::Integer},
-        PlacementCase{1600, 1200, {0, 0, 1600, 1200}, true, 0, 0, Scaling::Integer},
-        PlacementCase{320, 200, {0, 0, 320, 200}, true, 0, 0, Scaling::Integer},
-        PlacementCase{32767, 32767, {14783, 15183, 3200, 2400}, true, 0, 0, Scaling::Integer},
-        //   smaller than the picture: as sharp
-        PlacementCase{300, 200, {17, 0, 266, 200}, false, 1, 1, Scaling::Integer},
-        // Stretch: the whole output, up to the bound on each axis.
-        PlacementCase{1100, 600, {0, 0, 1100, 600}, false, 4, 3, Scaling::Stretch},
-        PlacementCase{5000, 700, {900, 0, 3200, 700}, false, 10, 4, Scaling::Stretch}));
+INSTANTIATE_TEST_SUITE_P(Outputs, PlacementTest,
+                         testing::Values(
+                             // The default window: 3 columns per pixel exactly, 3.6 rows.
+                             PlacementCase{960, 720, {0, 0, 960, 720}, false, 3, 4},
+                             // 5 x 6 per pixel as soon as it fits, centred, multiples beyond.
+                             PlacementCase{1600, 1200, {0, 0, 1600, 1200}, true, 0, 0},
+                             PlacementCase{1920, 1200, {160, 0, 1600, 1200}, true, 0, 0},
+                             PlacementCase{3840, 2400, {320, 0, 3200, 2400}, true, 0, 0},
+                             // Too low for 1200 rows: the full height at 4:3, pillarboxed.
+                             PlacementCase{1920, 1080, {240, 0, 1440, 1080}, false, 5, 6},
+                             // Portrait: the full width, letterboxed above and below.
+                             PlacementCase{800, 1000, {0, 200, 800, 600}, false, 3, 3},
+                             PlacementCase{320, 240, {0, 0, 320, 240}, false, 1, 2},
+                             // A minimised window has no output.
+                             PlacementCase{0, 0, {0, 0, 0, 0}, false, 1, 1},
+                             // Beyond 3200 x 2400 the picture stays at that size, centred.
+                             PlacementCase{5000, 5000, {900, 1300, 3200, 2400}, true, 0, 0},
+                             PlacementCase{32767, 32767, {14783, 15183, 3200, 2400}, true, 0, 0},
+                             PlacementCase{3199, 5000, {799, 1900, 1600, 1200}, true, 0, 0},
+                             // Integer: n x m per pixel, m nearest 1.2 n, the largest that fits.
+                             PlacementCase{960, 720, {160, 160, 640, 400}, true, 0, 0, Scaling::Integer},
+                             PlacementCase{1920, 1080, {320, 40, 1280, 1000}, true, 0, 0, Scaling::Integer},
+                             PlacementCase{1600, 1200, {0, 0, 1600, 1200}, true, 0, 0, Scaling::Integer},
+                             PlacementCase{320, 200, {0, 0, 320, 200}, true, 0, 0, Scaling::Integer},
+                             PlacementCase{32767, 32767, {14783, 15183, 3200, 2400}, true, 0, 0, Scaling::Integer},
+                             //   smaller than the picture: as sharp
+                             PlacementCase{300, 200, {17, 0, 266, 200}, false, 1, 1, Scaling::Integer},
+                             // Stretch: the whole output, up to the bound on each axis.
+                             PlacementCase{1100, 600, {0, 0, 1100, 600}, false, 4, 3, Scaling::Stretch},
+                             PlacementCase{5000, 700, {900, 0, 3200, 700}, false, 10, 4, Scaling::Stretch}));
 
 // A page whose attribute differs between any two neighbouring pixels.
 Page patternedPage() {
@@ -108,7 +107,8 @@ TEST(SharpScaler, ExactPlacementGivesFiveBySixBlocks) {
   int wrong = 0;
   for (int y = 0; y < 1200; ++y)
     for (int x = 0; x < 1600; ++x)
-      wrong += out[static_cast<std::size_t>(y * 1600 + x)] != argbOf(page[static_cast<std::size_t>((y / 6) * 320 + x / 5)]);
+      wrong +=
+          out[static_cast<std::size_t>(y * 1600 + x)] != argbOf(page[static_cast<std::size_t>((y / 6) * 320 + x / 5)]);
   EXPECT_EQ(wrong, 0);
 }
 
@@ -124,7 +124,8 @@ TEST(SharpScaler, WholeFactorColumnsStayUnblended) {
     if (row.weight != 0) continue;
     ++pureRows;
     for (int x = 0; x < 960; ++x)
-      ASSERT_EQ(out[static_cast<std::size_t>(y * 960 + x)], argbOf(page[static_cast<std::size_t>(row.first * 320 + x / 3)]))
+      ASSERT_EQ(out[static_cast<std::size_t>(y * 960 + x)],
+                argbOf(page[static_cast<std::size_t>(row.first * 320 + x / 3)]))
           << x << "," << y;
   }
   EXPECT_GE(pureRows, 2 * kScreenHeight);

@@ -41,9 +41,9 @@ PicturePlacement sharp(int outputWidth, int outputHeight) {
 std::vector<PixelRect> barsAround(const PixelRect& p, int outputWidth, int outputHeight) {
   if (p.empty()) return {{0, 0, outputWidth, outputHeight}};
   const PixelRect all[] = {{0, 0, p.x, outputHeight},
-                          {p.x + p.width, 0, outputWidth - p.x - p.width, outputHeight},
-                          {p.x, 0, p.width, p.y},
-                          {p.x, p.y + p.height, p.width, outputHeight - p.y - p.height}};
+                           {p.x + p.width, 0, outputWidth - p.x - p.width, outputHeight},
+                           {p.x, 0, p.width, p.y},
+                           {p.x, p.y + p.height, p.width, outputHeight - p.y - p.height}};
   std::vector<PixelRect> bars;
   for (const PixelRect& bar : all)
     if (!bar.empty()) bars.push_back(bar);

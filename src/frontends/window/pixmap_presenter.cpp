@@ -32,12 +32,12 @@ std::unique_ptr<PixmapPresenter> PixmapPresenter::make(SDL_Window* window, Scali
   if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF ||
       (attributes.depth != 24 && attributes.depth != 32) || ImageByteOrder(display) != LSBFirst)
     return nullptr;
-  return std::unique_ptr<PixmapPresenter>(new PixmapPresenter(window, scaling, display, info.info.x11.window,
-                                                              attributes.depth, attributes.visual));
+  return std::unique_ptr<PixmapPresenter>(
+      new PixmapPresenter(window, scaling, display, info.info.x11.window, attributes.depth, attributes.visual));
 }
 
-PixmapPresenter::PixmapPresenter(SDL_Window* window, Scaling scaling, void* display, unsigned long xWindow,
-                                 int depth, void* visual)
+PixmapPresenter::PixmapPresenter(SDL_Window* window, Scaling scaling, void* display, unsigned long xWindow, int depth,
+                                 void* visual)
     : window_(window),
       scaling_(scaling),
       background_(window),

@@ -26,7 +26,8 @@ void ScaledPage::update(const Page& page, std::vector<PixelRect>* changed) {
   const SharpScaler& scaler = *scaler_;
   const auto& rows = scaler.distinctRows();
   if (!ready_ || palette_ != scaler.palette()) {
-    for (std::size_t i = 0; i < rows.size(); ++i) scaler.expandRow(page, rows[i], 0, scaler.width(), &pixels_[i * width_]);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      scaler.expandRow(page, rows[i], 0, scaler.width(), &pixels_[i * width_]);
     if (changed) changed->push_back({0, 0, scaler.width(), scaler.height()});
   } else {
     if (changed) changedAreas(page_, page, scaler, *changed);

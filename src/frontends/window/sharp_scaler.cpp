@@ -56,7 +56,8 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight) {
 }
 
 std::uint32_t argb(Rgb colour) {
-  return 0xFF000000u | (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | std::uint32_t{colour.blue};
+  return 0xFF000000u | (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) |
+         std::uint32_t{colour.blue};
 }
 
 }  // namespace
@@ -97,7 +98,8 @@ SharpScaler::Span SharpScaler::spanOver(const std::vector<Span>& spans, int begi
   for (int p = begin; p < end; ++p) {
     const Span span = spans[static_cast<std::size_t>(p)];
     if (span.first == span.second) continue;
-    over = over.first == over.second ? span : Span{std::min(over.first, span.first), std::max(over.second, span.second)};
+    over =
+        over.first == over.second ? span : Span{std::min(over.first, span.first), std::max(over.second, span.second)};
   }
   return over;
 }
@@ -108,7 +110,8 @@ void SharpScaler::usePalette(const std::array<Rgb, 16>& palette) {
   // Blending two picture rows happens once per pair of attributes.
   for (std::size_t m = 0; m < mixes_.size(); ++m)
     for (std::size_t a = 0; a < 16; ++a)
-      for (std::size_t b = 0; b < 16; ++b) mixes_[m][a << 4 | b] = blend(argb(palette[a]), argb(palette[b]), mixWeights_[m]);
+      for (std::size_t b = 0; b < 16; ++b)
+        mixes_[m][a << 4 | b] = blend(argb(palette[a]), argb(palette[b]), mixWeights_[m]);
 }
 
 void SharpScaler::expandRow(const Page& page, const DistinctRow& row, int begin, int end, std::uint32_t* out) const {

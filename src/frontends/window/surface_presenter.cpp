@@ -68,7 +68,8 @@ void SurfacePresenter::present(const DisplaySurface& display, bool framesFrozen)
       updates_.push_back({place.x + area.x, place.y + area.y, area.width, area.height});
     }
   }
-  if (!updates_.empty() && !XServerWatch::lost()) SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
+  if (!updates_.empty() && !XServerWatch::lost())
+    SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
   shown_.shown(source, picture.page(), framesFrozen);
 }
 

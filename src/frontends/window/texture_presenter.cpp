@@ -46,8 +46,8 @@ SDL_Texture* TexturePresenter::textureOf(int number, const DisplaySurface& displ
   const ScaledPage& picture = pictures_.inStep(number, display, framesFrozen, &changed_);
   const PixelRect& place = pictures_.placement().place;
   if (!texture) {
-    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, place.width,
-                                place.height);
+    texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, place.width, place.height);
     if (!texture) return nullptr;
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     changed_.assign(1, {0, 0, place.width, place.height});

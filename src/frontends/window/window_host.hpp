@@ -67,7 +67,7 @@ class WindowHost final : public ConsoleHost, public DisplayObserver {
   Clock::duration refreshInterval_;
   Clock::time_point nextPresent_{};
   bool pageChanged_ = true;
-  bool frameStale_ = true;  // the window needs drawing again (expose, resize)
+  bool frameStale_ = true;     // the window needs drawing again (expose, resize)
   bool framesFrozen_ = false;  // playback: the frame pages no longer change
   std::string title_;
   std::optional<float> shownDelay_;
