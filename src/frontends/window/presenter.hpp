@@ -1,8 +1,9 @@
 #pragma once
 // Puts page 0 on the window, scaled to its place (picture_placement.hpp) on
 // the CPU into pictures of our own (page_pictures.hpp), letterboxed in
-// black. Two ways, one per kind of renderer: textures on an accelerated
-// renderer (texture_presenter.hpp), the window's own surface otherwise
+// black. Three ways (renderer_choice.hpp): textures on an accelerated
+// renderer (texture_presenter.hpp), pixmaps in the X server without one
+// (pixmap_presenter.hpp), or the window's own surface
 // (surface_presenter.hpp).
 
 #include "frontends/window/picture_placement.hpp"
