@@ -387,7 +387,9 @@ def check_pictures(binary, pages, renderer):
             time.sleep(pause)
             shown.append(exact_page(window, pages))
         print(f"{name}: frame pages shown exactly: {shown}", flush=True)
-        check(None not in shown and len(set(shown)) >= 3, f"{name}: playback pictures {shown}")
+        # Five random throws of six pages: two or more differ but for one
+        # time in 1,300.
+        check(None not in shown and len(set(shown)) >= 2, f"{name}: playback pictures {shown}")
         x.run("xdotool", "windowsize", "--sync", str(window.id), "1100", "600")
         time.sleep(0.3)
         check(exact_page(window, pages) is not None, f"{name}: no exact frame page after a resize to 1100x600")
