@@ -422,14 +422,20 @@ def check_huge_window(binary, pages):
     black, and the program small."""
     x = Xserver()
     try:
+        # AddressSanitizer's shadow memory and quarantine make any program
+        # larger: there only the growth counts.
+        with open(binary, "rb") as f:
+            sanitized = b"__asan_init" in f.read()
         window = Window(x, binary, "--fast")
         check(window.wait_for_playback(), "huge: playback did not start")
+        before = window.resident_kb() or 0
         for size in ("5000", "32767"):
             x.run("xdotool", "windowsize", "--sync", str(window.id), size, size)
             time.sleep(2)
             resident = window.resident_kb() or 0
-            print(f"window of {size}x{size}: {resident // 1024} MB resident", flush=True)
-            check(window.alive() and resident < 200 * 1024, f"huge: {size}x{size} window, {resident} kB resident")
+            print(f"window of {size}x{size}: {resident // 1024} MB resident, {before // 1024} MB before", flush=True)
+            check(window.alive() and resident - before < 100 * 1024 and (sanitized or resident < 200 * 1024),
+                  f"huge: {size}x{size} window, {resident} kB resident, {before} kB before")
         x.run("xdotool", "windowsize", "--sync", str(window.id), "960", "720")
         time.sleep(0.3)
         check(exact_page(window, pages) is not None, "huge: no exact frame page once back at 960x720")
