@@ -146,6 +146,12 @@ TEST(HeadlessCli, BadCommandLinesFailWithOneLineAndWriteNothing) {
       {"--root", "--restart-after", "0"},
       {"--root", "--restart-after", "1441"},
       {"--root", "--headless", "--dump-pages", out, "--restart-after", "1"},
+      // How the window scales: a way it does not know, none, or another
+      // frontend than the window.
+      {"--scaling", "wide"},
+      {"--scaling"},
+      {"--headless", "--dump-pages", out, "--scaling", "integer"},
+      {"--terminal", "--scaling", "stretch"},
   };
   for (const auto& arguments : bad) {
     const auto result = runLattice(arguments);

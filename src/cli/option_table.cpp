@@ -38,6 +38,12 @@ std::string perSecond(double seconds, const std::string& what) {
   return figure(1 / seconds) + "~" + what + "~a~second";
 }
 
+constexpr std::pair<std::string_view, Scaling> kScalingChoices[] = {
+    {"sharp", Scaling::Sharp},
+    {"integer", Scaling::Integer},
+    {"stretch", Scaling::Stretch},
+};
+
 constexpr std::pair<std::string_view, ExportFrames> kFrameChoices[] = {
     {"playback", ExportFrames::Playback},
     {"build", ExportFrames::Build},
@@ -97,6 +103,23 @@ std::vector<OptionRow> makeTable() {
        .group = G::Display,
        .frontend = F::Terminal,
        .help = "show the cartoon in this terminal (default without a display)"},
+
+      {.names = {"--scaling"},
+       .argument = "HOW",
+       .group = G::Window,
+       .scope = S::Windowed,
+       .help = "how the picture fills the window: sharp (the 4:3 picture, as large as fits, in black bars), "
+               "integer (whole output pixels per pixel, larger bars) or stretch (the whole window)",
+       .shownDefault = "sharp",
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         for (const auto& [name, choice] : kScalingChoices) {
+           if (value == name) {
+             parse.options.scaling = choice;
+             return "";
+           }
+         }
+         return "--scaling needs 'sharp', 'integer' or 'stretch'";
+       }},
 
       // XScreenSaver's command lines spell these the X toolkit's way, with
       // one dash.

@@ -13,7 +13,7 @@
 namespace lattice {
 
 // The groups of --help, in its order.
-enum class OptionGroup { Display, Screensaver, Pace, Headless, Export, General };
+enum class OptionGroup { Display, Window, Screensaver, Pace, Headless, Export, General };
 
 // The frontends an option applies to. Given with another frontend, it is
 // refused once the whole command line is read, scope by scope in this order.
@@ -24,6 +24,7 @@ enum class OptionScope {
   ExportOnly,      // --export only
   Paced,           // the frontends that show the cartoon as it runs
   ScreensaverOnly, // --root or --window-id only
+  Windowed,        // the window: --window, or no display option
 };
 
 // One parse in progress: the options that the rows fill.

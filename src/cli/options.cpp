@@ -23,6 +23,8 @@ bool applies(OptionScope scope, FrontendChoice frontend) {
       return frontend != FrontendChoice::Headless && frontend != FrontendChoice::Export;
     case OptionScope::ScreensaverOnly:
       return frontend == FrontendChoice::Screensaver;
+    case OptionScope::Windowed:
+      return frontend == FrontendChoice::Window || frontend == FrontendChoice::Automatic;
     case OptionScope::Any:
       break;
   }
@@ -52,6 +54,8 @@ std::string refusal(OptionScope scope, const std::string& name, const std::strin
       return name + " does not apply to " + frontendOption;
     case OptionScope::ScreensaverOnly:
       return name + " needs --root or --window-id";
+    case OptionScope::Windowed:
+      return name + " is for the window, not for " + frontendOption;
     case OptionScope::Any:
       break;
   }
@@ -111,7 +115,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
   }
 
   for (const OptionScope scope : {OptionScope::HeadlessOutput, OptionScope::ScreensaverOnly, OptionScope::ScriptedKeys,
-                                  OptionScope::ExportOnly, OptionScope::Paced}) {
+                                  OptionScope::ExportOnly, OptionScope::Paced, OptionScope::Windowed}) {
     for (std::size_t row = 0; row < table.size(); ++row) {
       if (table[row].scope == scope && !given[row].empty() && !applies(scope, options.frontend))
         return fail(refusal(scope, given[row], frontendOption));
@@ -177,6 +181,7 @@ std::string optionsHelp() {
     if (width <= kWidestOptionColumn) column = std::max(column, width);
   }
   const std::pair<OptionGroup, const char*> groups[] = {{OptionGroup::Display, "Display:\n"},
+                                                        {OptionGroup::Window, "Window:\n"},
                                                         {OptionGroup::Screensaver,
                                                          "Screensaver (no keys; for XScreenSaver, which passes "
                                                          "--root):\n"},

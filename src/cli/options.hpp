@@ -8,6 +8,7 @@
 #include "frontends/common/pace.hpp"
 #include "frontends/export/export.hpp"
 #include "frontends/headless/headless.hpp"
+#include "frontends/window/picture_placement.hpp"
 #include "frontends/window/screensaver.hpp"
 
 namespace lattice {
@@ -20,6 +21,7 @@ struct Options {
   FrontendChoice frontend = FrontendChoice::Automatic;
 
   PaceSettings pace;              // the window and the terminal
+  Scaling scaling = Scaling::Sharp;  // --scaling: how the picture fills the window
   HeadlessOptions headless;       // --headless
   ExportSettings exportSettings;  // --export
   ScreensaverSettings screensaver;  // --root, --window-id

@@ -27,7 +27,7 @@ int runFrontend(const Options& options) {
       return runHeadless(options.headless);
     case FrontendChoice::Window: {
       std::string reason;
-      if (const auto status = runWindow(options.pace, reason)) return *status;
+      if (const auto status = runWindow(options.pace, options.scaling, reason)) return *status;
       return noDisplay(reason);
     }
     case FrontendChoice::Terminal:
@@ -43,7 +43,7 @@ int runFrontend(const Options& options) {
   if (std::getenv("XSCREENSAVER_WINDOW")) return runScreensaver(options.pace, options.screensaver);
   // A window where there is a display, else the terminal we were started in.
   std::string reason;
-  if (const auto status = runWindow(options.pace, reason)) return *status;
+  if (const auto status = runWindow(options.pace, options.scaling, reason)) return *status;
   if (TerminalConsole::standardOutputIsTerminal()) return runTerminal(options.pace);
   return noDisplay(reason);
 }

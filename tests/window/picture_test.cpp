@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontends/window/picture_placement.hpp"
+#include "frontends/window/scaled_page.hpp"
 #include "frontends/window/sharp_scaler.hpp"
 #include "frontends/window/window_title.hpp"
 
@@ -19,15 +20,18 @@ struct PlacementCase {
   PixelRect place;
   bool exact;
   int enlargeX, enlargeY;
+  Scaling scaling = Scaling::Sharp;
 };
 
-void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.outputWidth << "x" << c.outputHeight; }
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+  *out << c.outputWidth << "x" << c.outputHeight << " scaling " << static_cast<int>(c.scaling);
+}
 
 class PlacementTest : public testing::TestWithParam<PlacementCase> {};
 
 TEST_P(PlacementTest, CentresA43Picture) {
   const PlacementCase& c = GetParam();
-  const PicturePlacement placement = placePicture(c.outputWidth, c.outputHeight);
+  const PicturePlacement placement = placePicture(c.outputWidth, c.outputHeight, c.scaling);
   EXPECT_EQ(placement.place, c.place) << c.outputWidth << "x" << c.outputHeight << ": " << placement.place.x << ","
                                       << placement.place.y << " " << placement.place.width << "x"
                                       << placement.place.height;
@@ -38,22 +42,36 @@ TEST_P(PlacementTest, CentresA43Picture) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, PlacementTest,
-    testing::Values(
-        // The default window: 3 columns per pixel exactly, 3.6 rows.
-        PlacementCase{960, 720, {0, 0, 960, 720}, false, 3, 4},
-        // 5 x 6 per pixel as soon as it fits, centred, multiples beyond.
-        PlacementCase{1600, 1200, {0, 0, 1600, 1200}, true, 0, 0},
-        PlacementCase{1920, 1200, {160, 0, 1600, 1200}, true, 0, 0},
-        PlacementCase{3840, 2400, {320, 0, 3200, 2400}, true, 0, 0},
-        // Too low for 1200 rows: the full height at 4:3, pillarboxed.
-        PlacementCase{1920, 1080, {240, 0, 1440, 1080}, false, 5, 6},
-        // Portrait: the full width, letterboxed above and below.
-        PlacementCase{800, 1000, {0, 200, 800, 600}, false, 3, 3},
-        PlacementCase{320, 240, {0, 0, 320, 240}, false, 1, 2},
-        // A minimised window has no output.
-        PlacementCase{0, 0, {0, 0, 0, 0}, false, 1, 1}));
+INSTANTIATE_TEST_SUITE_P(Outputs, PlacementTest,
+                         testing::Values(
+                             // The default window: 3 columns per pixel exactly, 3.6 rows.
+                             PlacementCase{960, 720, {0, 0, 960, 720}, false, 3, 4},
+                             // 5 x 6 per pixel as soon as it fits, centred, multiples beyond.
+                             PlacementCase{1600, 1200, {0, 0, 1600, 1200}, true, 0, 0},
+                             PlacementCase{1920, 1200, {160, 0, 1600, 1200}, true, 0, 0},
+                             PlacementCase{3840, 2400, {320, 0, 3200, 2400}, true, 0, 0},
+                             // Too low for 1200 rows: the full height at 4:3, pillarboxed.
+                             PlacementCase{1920, 1080, {240, 0, 1440, 1080}, false, 5, 6},
+                             // Portrait: the full width, letterboxed above and below.
+                             PlacementCase{800, 1000, {0, 200, 800, 600}, false, 3, 3},
+                             PlacementCase{320, 240, {0, 0, 320, 240}, false, 1, 2},
+                             // A minimised window has no output.
+                             PlacementCase{0, 0, {0, 0, 0, 0}, false, 1, 1},
+                             // Beyond 3200 x 2400 the picture stays at that size, centred.
+                             PlacementCase{5000, 5000, {900, 1300, 3200, 2400}, true, 0, 0},
+                             PlacementCase{32767, 32767, {14783, 15183, 3200, 2400}, true, 0, 0},
+                             PlacementCase{3199, 5000, {799, 1900, 1600, 1200}, true, 0, 0},
+                             // Integer: n x m per pixel, m nearest 1.2 n, the largest that fits.
+                             PlacementCase{960, 720, {160, 160, 640, 400}, true, 0, 0, Scaling::Integer},
+                             PlacementCase{1920, 1080, {320, 40, 1280, 1000}, true, 0, 0, Scaling::Integer},
+                             PlacementCase{1600, 1200, {0, 0, 1600, 1200}, true, 0, 0, Scaling::Integer},
+                             PlacementCase{320, 200, {0, 0, 320, 200}, true, 0, 0, Scaling::Integer},
+                             PlacementCase{32767, 32767, {14783, 15183, 3200, 2400}, true, 0, 0, Scaling::Integer},
+                             //   smaller than the picture: as sharp
+                             PlacementCase{300, 200, {17, 0, 266, 200}, false, 1, 1, Scaling::Integer},
+                             // Stretch: the whole output, up to the bound on each axis.
+                             PlacementCase{1100, 600, {0, 0, 1100, 600}, false, 4, 3, Scaling::Stretch},
+                             PlacementCase{5000, 700, {900, 0, 3200, 700}, false, 10, 4, Scaling::Stretch}));
 
 // A page whose attribute differs between any two neighbouring pixels.
 Page patternedPage() {
@@ -68,11 +86,18 @@ std::uint32_t argbOf(int attribute) {
   return 0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
 }
 
-std::vector<std::uint32_t> scaled(const Page& page, int outputWidth, int outputHeight) {
-  SharpScaler scaler(placePicture(outputWidth, outputHeight));
+std::vector<std::uint32_t> wholePicture(const ScaledPage& picture, const SharpScaler& scaler) {
   std::vector<std::uint32_t> out(static_cast<std::size_t>(scaler.width() * scaler.height()));
-  scaler.scale(page, kStandardPalette, out.data(), scaler.width());
+  picture.copyArea({0, 0, scaler.width(), scaler.height()}, out.data(), scaler.width());
   return out;
+}
+
+std::vector<std::uint32_t> scaled(const Page& page, int outputWidth, int outputHeight,
+                                  Scaling scaling = Scaling::Sharp) {
+  const SharpScaler scaler(placePicture(outputWidth, outputHeight, scaling));
+  ScaledPage picture(scaler);
+  picture.update(page);
+  return wholePicture(picture, scaler);
 }
 
 TEST(SharpScaler, ExactPlacementGivesFiveBySixBlocks) {
@@ -82,7 +107,8 @@ TEST(SharpScaler, ExactPlacementGivesFiveBySixBlocks) {
   int wrong = 0;
   for (int y = 0; y < 1200; ++y)
     for (int x = 0; x < 1600; ++x)
-      wrong += out[static_cast<std::size_t>(y * 1600 + x)] != argbOf(page[static_cast<std::size_t>((y / 6) * 320 + x / 5)]);
+      wrong +=
+          out[static_cast<std::size_t>(y * 1600 + x)] != argbOf(page[static_cast<std::size_t>((y / 6) * 320 + x / 5)]);
   EXPECT_EQ(wrong, 0);
 }
 
@@ -90,16 +116,16 @@ TEST(SharpScaler, WholeFactorColumnsStayUnblended) {
   // 960 columns are exactly 3 per pixel: every output pixel of a row that
   // is not a blend of two picture rows is its picture pixel's colour.
   const Page page = patternedPage();
-  SharpScaler scaler(placePicture(960, 720));
-  std::vector<std::uint32_t> out(960u * 720u);
-  scaler.scale(page, kStandardPalette, out.data(), 960);
+  const SharpScaler scaler(placePicture(960, 720));
+  const auto out = scaled(page, 960, 720);
   int pureRows = 0;
   for (int y = 0; y < 720; ++y) {
     const SharpScaler::Tap row = scaler.rows()[static_cast<std::size_t>(y)];
     if (row.weight != 0) continue;
     ++pureRows;
     for (int x = 0; x < 960; ++x)
-      ASSERT_EQ(out[static_cast<std::size_t>(y * 960 + x)], argbOf(page[static_cast<std::size_t>(row.first * 320 + x / 3)]))
+      ASSERT_EQ(out[static_cast<std::size_t>(y * 960 + x)],
+                argbOf(page[static_cast<std::size_t>(row.first * 320 + x / 3)]))
           << x << "," << y;
   }
   EXPECT_GE(pureRows, 2 * kScreenHeight);
@@ -173,20 +199,76 @@ TEST(SharpScaler, BlendsLieBetweenTheTwoColours) {
   EXPECT_LE(white, 16);
 }
 
-// The scaler redraws only what changed since its last call: after any
-// sequence of pages its picture is the one a fresh scaler makes.
-TEST(SharpScaler, ChangesOnlyPatchTheLastPicture) {
+// Pages that differ from the patterned one here and there, and everywhere.
+std::vector<Page> changingPages() {
   const Page first = patternedPage();
-  Page second = first;
-  for (std::size_t i = 0; i < second.size(); i += 37) second[i] = static_cast<std::uint8_t>((second[i] + 5) % 16);
-  const Page third{};  // all black: every pixel changes
-  for (const auto& [width, height] : {std::pair{960, 720}, std::pair{1000, 750}, std::pair{1600, 1200}}) {
-    SharpScaler scaler(placePicture(width, height));
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(scaler.width() * scaler.height()));
-    for (const Page* page : std::vector<const Page*>{&first, &second, &third, &first}) {
-      scaler.scale(*page, kStandardPalette, out.data(), scaler.width());
-      EXPECT_EQ(out, scaled(*page, width, height)) << width << "x" << height;
+  Page sparse = first;
+  for (std::size_t i = 0; i < sparse.size(); i += 37) sparse[i] = static_cast<std::uint8_t>((sparse[i] + 5) % 16);
+  Page corner = sparse;
+  corner[0] = 15;
+  corner[kPageBytes - 1] = 14;
+  return {first, sparse, corner, Page{}, first};
+}
+
+const std::pair<int, int> kSizes[] = {{960, 720}, {1000, 750}, {1600, 1200}, {1100, 600}, {150, 100}};
+
+// A picture brought in step with page after page equals a fresh one.
+TEST(ScaledPage, UpdatesOnlyWhatChangedAndStaysExact) {
+  for (const auto& [width, height] : kSizes)
+    for (const Scaling scaling : {Scaling::Sharp, Scaling::Stretch}) {
+      const SharpScaler scaler(placePicture(width, height, scaling));
+      ScaledPage picture(scaler);
+      for (const Page& page : changingPages()) {
+        picture.update(page);
+        EXPECT_EQ(wholePicture(picture, scaler), scaled(page, width, height, scaling)) << width << "x" << height;
+      }
     }
+}
+
+// The areas between two pages are all that must be copied: the first
+// picture, with the areas copied in from the second, is the second.
+TEST(ScaledPage, ChangedAreasCoverEveryChangedPixel) {
+  const std::vector<Page> pages = changingPages();
+  for (const auto& [width, height] : kSizes)
+    for (const Scaling scaling : {Scaling::Sharp, Scaling::Stretch, Scaling::Integer}) {
+      const SharpScaler scaler(placePicture(width, height, scaling));
+      for (std::size_t i = 0; i + 1 < pages.size(); ++i) {
+        ScaledPage before(scaler);
+        before.update(pages[i]);
+        ScaledPage after(scaler);
+        std::vector<PixelRect> areas;
+        after.update(pages[i + 1]);
+        changedAreas(pages[i], pages[i + 1], scaler, areas);
+        std::vector<std::uint32_t> patched = wholePicture(before, scaler);
+        for (const PixelRect& area : areas) {
+          ASSERT_GE(area.x, 0);
+          ASSERT_GE(area.y, 0);
+          ASSERT_LE(area.x + area.width, scaler.width());
+          ASSERT_LE(area.y + area.height, scaler.height());
+          after.copyArea(area, patched.data() + area.y * scaler.width() + area.x, scaler.width());
+        }
+        EXPECT_EQ(patched, wholePicture(after, scaler)) << width << "x" << height << " pages " << i;
+        if (pages[i] == pages[i + 1]) {
+          EXPECT_TRUE(areas.empty());
+        }
+      }
+    }
+}
+
+// The areas an update reports are those between the page before and after.
+TEST(ScaledPage, UpdateReportsTheChangedAreas) {
+  const std::vector<Page> pages = changingPages();
+  const SharpScaler scaler(placePicture(1000, 750));
+  ScaledPage picture(scaler);
+  std::vector<PixelRect> reported;
+  picture.update(pages[0], &reported);
+  EXPECT_EQ(reported, (std::vector<PixelRect>{{0, 0, 1000, 750}}));
+  for (std::size_t i = 1; i < pages.size(); ++i) {
+    reported.clear();
+    picture.update(pages[i], &reported);
+    std::vector<PixelRect> expected;
+    changedAreas(pages[i - 1], pages[i], scaler, expected);
+    EXPECT_EQ(reported, expected) << i;
   }
 }
 

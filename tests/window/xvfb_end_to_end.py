@@ -5,12 +5,17 @@ Usage: xvfb_end_to_end.py [EMULATOR...] LATTICE_BINARY
 (an emulator, such as qemu-user with its options, runs a cross-built binary)
 
 Every picture is checked against the frame pages of a headless run of the
-same program (--headless --dump-pages). The endings: keys, closing the
-window, the signals (SIGINT, SIGTERM and SIGHUP end it with status 0, others
-by the signal), signals ignored as nohup and trap '' leave them, and the
-terminal the program was started from, in tmux, which must show the user's
-own lines again at the end. Exits 77 (skipped) only when Xvfb, xdotool,
-ImageMagick's import or tmux is not installed.
+same program (--headless --dump-pages), scaled here as the window scales
+them, pixel for pixel. The pictures are checked on each way the window can
+draw: the default (X pixmaps under Xvfb, where OpenGL is a software
+rasteriser), SDL_RENDER_DRIVER=software (the window's surface) and
+SDL_RENDER_DRIVER=opengl (textures, Mesa's llvmpipe here: the code path of a
+GPU). The endings: keys, closing the window, the signals (SIGINT, SIGTERM
+and SIGHUP end it with status 0, others by the signal), signals ignored as
+nohup and trap '' leave them, the X server going away, and the terminal the
+program was started from, in tmux, which must show the user's own lines
+again at the end. Exits 77 (skipped) only when Xvfb, xdotool, ImageMagick's
+import or tmux is not installed.
 """
 
 import ctypes
@@ -40,7 +45,7 @@ def check(condition, message):
 
 
 class Xserver:
-    def __init__(self):
+    def __init__(self, renderer=None):
         read_end, write_end = os.pipe()
         # -noreset: an X server resets when its last client leaves, and a
         # window started in that moment may find no display to open.
@@ -62,6 +67,9 @@ class Xserver:
         # address and undefined-behaviour checks stay on.
         self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11", LSAN_OPTIONS="detect_leaks=0")
         self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("SDL_RENDER_DRIVER", None)
+        if renderer:
+            self.env["SDL_RENDER_DRIVER"] = renderer
 
     def run(self, *arguments, **options):
         # Nothing here may hang the suite: a tool that waits for the user (as
@@ -72,6 +80,25 @@ class Xserver:
     def stop(self):
         self.process.terminate()
         self.process.wait(10)
+
+
+def xlib():
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+def destroy_window(display, window):
+    """Another client destroys the window."""
+    x11 = xlib()
+    connection = x11.XOpenDisplay(display.encode())
+    x11.XDestroyWindow(connection, window)
+    x11.XSync(connection, 0)
+    x11.XCloseDisplay(connection)
 
 
 def send_delete_window(display, window):
@@ -156,6 +183,27 @@ class Window:
     def alive(self):
         return self.process.poll() is None
 
+    def resident_kb(self):
+        with open(f"/proc/{self.process.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        return None
+
+    def slow_down(self):
+        """Left arrows until a frame lasts 6.5 s (frameDelay 23552), long
+        enough for pictures of a still window. Queued presses reach the
+        frames' two polls in turn, and only the first acts: two presses a
+        doubling, in batches the 15-key buffer holds."""
+        for batch in (14, 6):
+            wanted = (self.frame_delay() or 0) * 2 ** (batch // 2)
+            self.key(*["Left"] * batch)
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline and (self.frame_delay() or 0) < wanted:
+                time.sleep(0.05)
+        time.sleep(0.2)
+        return (self.frame_delay() or 0) >= 23 * 1024
+
     def window_gone(self):
         return not self.x.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "--name",
                               "^lattice").stdout.split()
@@ -170,6 +218,116 @@ class Window:
         if self.alive():
             self.process.kill()
             self.process.wait()
+
+
+def taps(output, picture, enlarge, exact):
+    """The window's scale along one axis: for each output pixel the two
+    picture pixels it draws from and the weight of the second (of 256), as
+    a linear scale of the picture enlarged by whole factors samples it."""
+    result = []
+    texels = picture * enlarge
+    scale = texels / output
+    for o in range(output):
+        if exact:
+            p = o * picture // output
+            result.append((p, p, 0))
+            continue
+        at = min(max((o + 0.5) * scale - 0.5, 0.0), texels - 1.0)
+        texel = int(at)
+        nxt = min(texel + 1, texels - 1)
+        first, second = texel // enlarge, nxt // enlarge
+        fraction = (at - texel) * 256.0
+        weight = 0 if first == second else int(fraction) + (1 if fraction - int(fraction) >= 0.5 else 0)
+        if weight == 0:
+            second = first
+        if weight == 256:
+            first, weight = second, 0
+        result.append((first, second, weight))
+    return result
+
+
+def placement(width, height, scaling):
+    """Where the picture goes in a window of this size, and how it is
+    scaled: (left, top, width, height, exact, enlarge_x, enlarge_y)."""
+    room_w, room_h = min(width, 3200), min(height, 2400)
+
+    def centred(w, h, exact):
+        return ((width - w) // 2, (height - h) // 2, w, h, exact, -(-w // 320), -(-h // 200))
+
+    if scaling == "stretch":
+        return centred(room_w, room_h, False)
+    if scaling == "integer":
+        for columns in range(room_w // 320, 0, -1):
+            rows = (columns * 12 + 5) // 10
+            if rows * 200 <= room_h:
+                return centred(columns * 320, rows * 200, True)
+    multiple = min(room_w // 1600, room_h // 1200)
+    if multiple >= 1:
+        return centred(multiple * 1600, multiple * 1200, True)
+    if room_w * 3 >= room_h * 4:
+        return centred(room_h * 4 // 3, room_h, False)
+    return centred(room_w, room_w * 3 // 4, False)
+
+
+def blend(a, b, weight):
+    return tuple((x * (256 - weight) + y * weight + 128) >> 8 for x, y in zip(a, b))
+
+
+def expected_rows(page, width, height, scaling):
+    """The window's picture of a page, row by row as RGB bytes, black bars
+    included; each row is worked out when it is asked for."""
+    left, top, w, h, exact, enlarge_x, enlarge_y = placement(width, height, scaling)
+    columns = taps(w, 320, enlarge_x, exact)
+    rows = taps(h, 200, enlarge_y, exact)
+    bar_left, bar_right = b"\0\0\0" * left, b"\0\0\0" * (width - left - w)
+    black_row = b"\0\0\0" * width
+    made = {}
+    for y in range(height):
+        if y < top or y >= top + h:
+            yield black_row
+            continue
+        row_tap = rows[y - top]
+        if row_tap not in made:
+            first, second, weight = row_tap
+            mixed = [blend(PALETTE[page[first * 320 + c]], PALETTE[page[second * 320 + c]], weight) for c in range(320)]
+            made[row_tap] = bar_left + b"".join(
+                bytes(mixed[a] if wc == 0 else blend(mixed[a], mixed[b], wc)) for a, b, wc in columns) + bar_right
+        yield made[row_tap]
+
+
+def shows_exactly(shot, page, scaling="sharp"):
+    width, height, pixels = shot
+    stride = 3 * width
+    return all(pixels[y * stride:(y + 1) * stride] == row
+               for y, row in enumerate(expected_rows(page, width, height, scaling)))
+
+
+def shown_page(shot, scaling="sharp"):
+    """The page the screenshot shows, read at the centre of each picture
+    pixel's place (which the scaling never blends at 3 or more output
+    pixels a pixel)."""
+    width, height, pixels = shot
+    left, top, w, h = placement(width, height, scaling)[:4]
+    page = bytearray(PAGE_BYTES)
+    colours = {bytes(c): n for n, c in enumerate(PALETTE)}
+    for y in range(200):
+        out_y = top + int((y + 0.5) * h / 200)
+        for x in range(320):
+            at = 3 * (out_y * width + left + int((x + 0.5) * w / 320))
+            page[y * 320 + x] = colours.get(pixels[at:at + 3], 0)
+    return bytes(page)
+
+
+def exact_page(window, pages, scaling="sharp", tries=3):
+    """The frame page (1 to 6) that a screenshot shows exactly, scaled as
+    the window scales it, or None. A picture caught while the window is
+    being drawn may mix two frames, so up to `tries` are taken."""
+    for _ in range(tries):
+        shot = window.screenshot()
+        for number in range(1, 7):
+            if shows_exactly(shot, pages[number], scaling):
+                return number
+    return None
 
 
 def matching_page(shot, pages):
@@ -259,6 +417,124 @@ def users_terminal_comes_back(x, lattice):
                   f"tmux: after the window, the terminal shows {lines!r} (alternate screen, cursor: {shown})")
         finally:
             subprocess.run(["tmux", "-S", socket, "kill-server"], env=env, capture_output=True)
+
+
+def check_pictures(lattice, pages, renderer):
+    """Build-up, playback, resizes and the other scalings, pixel for pixel."""
+    name = renderer or "default"
+    x = Xserver(renderer)
+    try:
+        # The build-up: each picture is a page of the drawing so far, scaled.
+        # The first strokes come after some 600 steps: twenty times the pace.
+        window = Window(x, lattice, "--speed", "20")
+        time.sleep(2.5)
+        drawn = []
+        for _ in range(4):
+            shot = window.screenshot()
+            page = shown_page(shot)
+            if any(page) and set(page) <= {0, 9, 12} and shows_exactly(shot, page):
+                drawn.append(page)
+            time.sleep(0.2)
+        check(len(drawn) >= 2 and len(set(drawn)) >= 2, f"{name}: build-up pictures not exact or not changing")
+        window.key("Return")
+        check(window.wait_for_playback(), f"{name}: Enter did not start playback")
+        window.end()
+
+        window = Window(x, lattice, "--fast")
+        check(window.wait_for_playback(), f"{name}: playback did not start")
+        shown = []
+        for pause in (0.0, 0.31, 0.47, 0.36, 0.52):
+            time.sleep(pause)
+            shown.append(exact_page(window, pages))
+        print(f"{name}: frame pages shown exactly: {shown}", flush=True)
+        # Five random throws of six pages: two or more differ but for one
+        # time in 1,300.
+        check(None not in shown and len(set(shown)) >= 2, f"{name}: playback pictures {shown}")
+        x.run("xdotool", "windowsize", "--sync", str(window.id), "1100", "600")
+        time.sleep(0.3)
+        check(exact_page(window, pages) is not None, f"{name}: no exact frame page after a resize to 1100x600")
+        # A still window (a frame of half a minute), and resized again.
+        check(window.slow_down(), f"{name}: left arrows did not slow playback")
+        check(exact_page(window, pages, tries=1) is not None, f"{name}: the still picture is not a frame page")
+        # Portrait, and within the screen (a screenshot shows only what is on it).
+        x.run("xdotool", "windowsize", "--sync", str(window.id), "600", "860")
+        time.sleep(0.3)
+        check(exact_page(window, pages, tries=1) is not None, f"{name}: no exact frame page after a resize to 600x860")
+        window.end()
+
+        for scaling in ("integer", "stretch"):
+            window = Window(x, lattice, "--fast", "--scaling", scaling)
+            check(window.wait_for_playback(), f"{name}: playback did not start")
+            check(exact_page(window, pages, scaling) is not None, f"{name}: --scaling {scaling} shows no frame page")
+            x.run("xdotool", "windowsize", "--sync", str(window.id), "1100", "600")
+            time.sleep(0.3)
+            check(exact_page(window, pages, scaling) is not None,
+                  f"{name}: --scaling {scaling} shows no frame page at 1100x600")
+            window.end()
+    finally:
+        x.stop()
+
+
+def check_huge_window(lattice, pages):
+    """A window of any size: the picture stays at 3200x2400, centred in
+    black, and the program small."""
+    x = Xserver()
+    try:
+        # AddressSanitizer's shadow memory and quarantine make any program
+        # larger: there only the growth counts.
+        with open(lattice[-1], "rb") as f:
+            sanitized = b"__asan_init" in f.read()
+        window = Window(x, lattice, "--fast")
+        check(window.wait_for_playback(), "huge: playback did not start")
+        before = window.resident_kb() or 0
+        for size in ("5000", "32767"):
+            x.run("xdotool", "windowsize", "--sync", str(window.id), size, size)
+            time.sleep(2)
+            resident = window.resident_kb() or 0
+            print(f"window of {size}x{size}: {resident // 1024} MB resident, {before // 1024} MB before", flush=True)
+            check(window.alive() and resident - before < 100 * 1024 and (sanitized or resident < 200 * 1024),
+                  f"huge: {size}x{size} window, {resident} kB resident, {before} kB before")
+        x.run("xdotool", "windowsize", "--sync", str(window.id), "960", "720")
+        time.sleep(0.3)
+        check(exact_page(window, pages) is not None, "huge: no exact frame page once back at 960x720")
+        check(end_with_key(window, "Escape") == 0, "huge: Esc did not end it with status 0")
+        window.end()
+    finally:
+        x.stop()
+
+
+def check_server_loss(lattice):
+    """The X server going away ends the program as closing the window
+    does: status 0, nothing on standard error."""
+    for how in ("windowkill", "destroyed", "server killed", "server stopped"):
+        x = Xserver()
+        try:
+            window = Window(x, lattice, "--fast")
+            check(window.wait_for_playback(), f"{how}: playback did not start")
+            started = time.monotonic()
+            if how == "windowkill":
+                x.run("xdotool", "windowkill", str(window.id))
+            elif how == "destroyed":
+                destroy_window(x.display, window.id)
+            elif how == "server killed":
+                x.process.kill()
+            else:
+                x.process.send_signal(signal.SIGSTOP)
+                time.sleep(0.5)
+                started = time.monotonic()
+                window.process.terminate()
+            status = window.wait_exit(5)
+            took = time.monotonic() - started
+            errors = window.process.stderr.read().decode() if status is not None else "(still running)"
+            print(f"{how}: status {status} after {took:.3f} s", flush=True)
+            check(status == 0 and not errors, f"{how}: status {status}, standard error {errors!r}")
+            if how == "server stopped":
+                check(took < 1.0, f"SIGTERM with the X server stopped took {took:.3f} s")
+            window.end()
+        finally:
+            x.process.send_signal(signal.SIGCONT)
+            x.process.kill()
+            x.process.wait(10)
 
 
 def main():
@@ -388,6 +664,11 @@ def main():
         users_terminal_comes_back(x, lattice)
     finally:
         x.stop()
+
+    for renderer in (None, "software", "opengl"):
+        check_pictures(lattice, pages, renderer)
+    check_huge_window(lattice, pages)
+    check_server_loss(lattice)
 
     if failures:
         print(f"{len(failures)} failure(s)")

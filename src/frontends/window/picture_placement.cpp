@@ -13,32 +13,60 @@ constexpr int kExactHeight = 6 * kScreenHeight;  // 1200
 
 int ceilDiv(int a, int b) { return (a + b - 1) / b; }
 
-}  // namespace
+// Rows per pixel for n columns per pixel: the whole number nearest 1.2 n.
+int integerRows(int columns) { return (columns * 12 + 5) / 10; }
 
-PicturePlacement placePicture(int outputWidth, int outputHeight) {
+PicturePlacement centred(int outputWidth, int outputHeight, int width, int height, bool exact) {
   PicturePlacement layout;
-  if (outputWidth <= 0 || outputHeight <= 0) return layout;
-
-  const int multiple = std::min(outputWidth / kExactWidth, outputHeight / kExactHeight);
-  int width = 0;
-  int height = 0;
-  if (multiple >= 1) {
-    layout.exact = true;
-    width = multiple * kExactWidth;
-    height = multiple * kExactHeight;
-  } else if (outputWidth * 3 >= outputHeight * 4) {
-    height = outputHeight;
-    width = outputHeight * 4 / 3;
-  } else {
-    width = outputWidth;
-    height = outputWidth * 3 / 4;
-  }
   layout.place = {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
-  if (!layout.exact) {
+  layout.exact = exact;
+  if (!exact) {
     layout.enlargeX = std::max(1, ceilDiv(width, kScreenWidth));
     layout.enlargeY = std::max(1, ceilDiv(height, kScreenHeight));
   }
   return layout;
+}
+
+PicturePlacement sharp(int outputWidth, int outputHeight) {
+  const int roomWidth = std::min(outputWidth, kLargestPlaceWidth);
+  const int roomHeight = std::min(outputHeight, kLargestPlaceHeight);
+  const int multiple = std::min(roomWidth / kExactWidth, roomHeight / kExactHeight);
+  if (multiple >= 1) return centred(outputWidth, outputHeight, multiple * kExactWidth, multiple * kExactHeight, true);
+  if (roomWidth * 3 >= roomHeight * 4) return centred(outputWidth, outputHeight, roomHeight * 4 / 3, roomHeight, false);
+  return centred(outputWidth, outputHeight, roomWidth, roomWidth * 3 / 4, false);
+}
+
+}  // namespace
+
+std::vector<PixelRect> barsAround(const PixelRect& p, int outputWidth, int outputHeight) {
+  if (p.empty()) return {{0, 0, outputWidth, outputHeight}};
+  const PixelRect all[] = {{0, 0, p.x, outputHeight},
+                           {p.x + p.width, 0, outputWidth - p.x - p.width, outputHeight},
+                           {p.x, 0, p.width, p.y},
+                           {p.x, p.y + p.height, p.width, outputHeight - p.y - p.height}};
+  std::vector<PixelRect> bars;
+  for (const PixelRect& bar : all)
+    if (!bar.empty()) bars.push_back(bar);
+  return bars;
+}
+
+PicturePlacement placePicture(int outputWidth, int outputHeight, Scaling scaling) {
+  if (outputWidth <= 0 || outputHeight <= 0) return {};
+  switch (scaling) {
+    case Scaling::Sharp:
+      break;
+    case Scaling::Integer: {
+      int columns = std::min(outputWidth, kLargestPlaceWidth) / kScreenWidth;
+      while (columns >= 1 && integerRows(columns) * kScreenHeight > std::min(outputHeight, kLargestPlaceHeight))
+        --columns;
+      if (columns < 1) break;
+      return centred(outputWidth, outputHeight, columns * kScreenWidth, integerRows(columns) * kScreenHeight, true);
+    }
+    case Scaling::Stretch:
+      return centred(outputWidth, outputHeight, std::min(outputWidth, kLargestPlaceWidth),
+                     std::min(outputHeight, kLargestPlaceHeight), false);
+  }
+  return sharp(outputWidth, outputHeight);
 }
 
 }  // namespace lattice

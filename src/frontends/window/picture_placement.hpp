@@ -1,29 +1,53 @@
 #pragma once
 // Where the 320 x 200 picture goes in the window, and how it is scaled.
 // The picture filled a 4:3 monitor, so a pixel is 1.2 times as tall as it
-// is wide: 5 x 6 output pixels per picture pixel where they fit. Elsewhere
-// the picture is first enlarged by whole factors, pixel for pixel, to at
-// least the size of its place, and that is scaled linearly into the 4:3
-// place ("sharp bilinear"): every row and column stays crisp with at most
-// one blended pixel at its edges, where a plain nearest-neighbour scale
-// would make rows of uneven height.
+// is wide.
+//
+// - Sharp (the default): the largest 4:3 place, centred in black bars. Where
+//   5 x 6 output pixels per picture pixel fit (or a whole multiple), every
+//   pixel is exactly that. Elsewhere the picture is first enlarged by whole
+//   factors, pixel for pixel, to at least the size of its place, and that is
+//   scaled linearly into the place ("sharp bilinear"): every row and column
+//   stays crisp with at most one blended pixel at its edges, where a plain
+//   nearest-neighbour scale would make rows of uneven height.
+// - Integer: every pixel n x m output pixels, m the whole number nearest
+//   1.2 n, the largest that fits: exact pixels, larger bars. A window smaller
+//   than the picture itself falls back to sharp.
+// - Stretch: the whole output, the 4:3 shape given up, scaled as sharp is.
+//
+// A picture larger than kLargestPlace shows nothing more of a 320 x 200
+// page and would only cost memory and time: it stays at that size, centred.
+
+#include <vector>
 
 namespace lattice {
 
+enum class Scaling { Sharp, Integer, Stretch };
+
 struct PixelRect {
   int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
   friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 struct PicturePlacement {
-  PixelRect place;        // the 4:3 area, centred; the rest is black
-  bool exact = false;     // whole multiples of 5 x 6 per pixel, no filtering
-  int enlargeX = 1;       // whole factors of the pixel-for-pixel enlargement
-  int enlargeY = 1;       //   that precedes the linear scale (when not exact)
+  PixelRect place;     // the picture's area, centred; the rest is black
+  bool exact = false;  // whole output pixels per picture pixel, no filtering
+  int enlargeX = 1;    // whole factors of the pixel-for-pixel enlargement
+  int enlargeY = 1;    //   that precedes the linear scale (when not exact)
+  friend bool operator==(const PicturePlacement&, const PicturePlacement&) = default;
 };
+
+// 10 x 12 output pixels per picture pixel: beyond a 5K screen's height.
+inline constexpr int kLargestPlaceWidth = 3200;
+inline constexpr int kLargestPlaceHeight = 2400;
+
+// The black bars around a place in an output of the given size: up to four
+// rectangles, none empty.
+std::vector<PixelRect> barsAround(const PixelRect& place, int outputWidth, int outputHeight);
 
 // The layout for a renderer output of the given size in pixels (which on a
 // high-DPI screen is larger than the window's size in points).
-PicturePlacement placePicture(int outputWidth, int outputHeight);
+PicturePlacement placePicture(int outputWidth, int outputHeight, Scaling scaling = Scaling::Sharp);
 
 }  // namespace lattice

@@ -1,41 +1,29 @@
 #pragma once
-// Puts page 0 on the window: the picture, scaled on the CPU to its 4:3
-// place (see sharp_scaler.hpp), goes into a streaming ARGB8888 texture of
-// exactly that size, which is copied one to one into the place, letterboxed
-// in black.
-
-#include <SDL_render.h>
-
-#include <array>
-#include <optional>
+// Puts page 0 on the window, scaled to its place (picture_placement.hpp) on
+// the CPU into pictures of our own (page_pictures.hpp), letterboxed in
+// black. Three ways (renderer_choice.hpp): textures on an accelerated
+// renderer (texture_presenter.hpp), pixmaps in the X server without one
+// (pixmap_presenter.hpp), or the window's own surface
+// (surface_presenter.hpp).
 
 #include "frontends/window/picture_placement.hpp"
-#include "frontends/window/sharp_scaler.hpp"
 #include "platform/display_surface.hpp"
 
 namespace lattice {
 
 class Presenter {
  public:
-  explicit Presenter(SDL_Renderer* renderer) : renderer_(renderer) {}
-  ~Presenter();
-  Presenter(const Presenter&) = delete;
-  Presenter& operator=(const Presenter&) = delete;
+  virtual ~Presenter() = default;
 
-  // Draws and shows a frame; the picture is scaled again only when page 0
-  // changed since the last frame, the place changed or the texture was lost.
-  void present(const Page& page, const std::array<Rgb, 16>& palette, bool pageChanged);
+  // Draws page 0 of `display` and shows it. `framesFrozen`: the frame pages
+  // no longer change (playback), so what is worked out from them is kept.
+  virtual void present(const DisplaySurface& display, bool framesFrozen) = 0;
+
+  // The window must be drawn again in full (exposed, resized).
+  virtual void invalidate() = 0;
 
   // The renderer lost its textures (device reset).
-  void texturesLost();
-
- private:
-  bool fitTexture(const PicturePlacement& placement);
-
-  SDL_Renderer* renderer_;
-  SDL_Texture* picture_ = nullptr;
-  std::optional<SharpScaler> scaler_;
-  PixelRect place_;
+  virtual void texturesLost() {}
 };
 
 }  // namespace lattice

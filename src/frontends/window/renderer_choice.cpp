@@ -1,10 +1,14 @@
 #include "frontends/window/renderer_choice.hpp"
 
 #include <SDL_hints.h>
-#include <SDL_video.h>
+#include <SDL_render.h>
 
 #include <cstring>
 #include <string_view>
+
+#include "frontends/window/pixmap_presenter.hpp"
+#include "frontends/window/surface_presenter.hpp"
+#include "frontends/window/texture_presenter.hpp"
 
 namespace lattice {
 
@@ -25,30 +29,29 @@ bool rasterisesInSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
-int softwareDriverIndex() {
-  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) return i;
-  }
-  return -1;
+std::unique_ptr<Presenter> surfacePresenter(SDL_Window* window, Scaling scaling) {
+  // The window's surface is memory of ours that goes to the screen as it
+  // is; SDL would otherwise put it there through OpenGL again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!SDL_GetWindowSurface(window)) return nullptr;
+  return std::make_unique<SurfacePresenter>(window, scaling);
 }
 
 }  // namespace
 
-SDL_Renderer* makeRenderer(SDL_Window* window) {
+std::unique_ptr<Presenter> makePresenter(SDL_Window* window, Scaling scaling) {
+  const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const char* asked = hint && *hint ? hint : nullptr;
+  if (asked && SDL_strcasecmp(asked, "software") == 0) return surfacePresenter(window, scaling);
   // Vsync keeps frames tear-free where the driver offers it; the pace never
   // depends on it.
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
-  if (!renderer || !rasterisesInSoftware(renderer)) return renderer;
-
-  const int software = softwareDriverIndex();
-  if (software < 0) return renderer;
-  SDL_DestroyRenderer(renderer);
-  // The software renderer draws into the window's surface; SDL would put
-  // that surface on the screen through OpenGL again unless told not to.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return SDL_CreateRenderer(window, software, 0);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer && (asked || !rasterisesInSoftware(renderer)))
+    return std::make_unique<TexturePresenter>(renderer, scaling);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (auto pixmaps = PixmapPresenter::make(window, scaling)) return pixmaps;
+  return surfacePresenter(window, scaling);
 }
 
 }  // namespace lattice

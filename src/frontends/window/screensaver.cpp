@@ -10,7 +10,7 @@
 #include "frontends/common/failure_report.hpp"
 #include "frontends/common/stop_signals.hpp"
 #include "frontends/window/adopted_window.hpp"
-#include "frontends/window/presenter.hpp"
+#include "frontends/window/renderer_choice.hpp"
 #include "frontends/window/screensaver_host.hpp"
 #include "frontends/window/sdl_video.hpp"
 #include "frontends/window/window_host.hpp"
@@ -40,12 +40,13 @@ int runScreensaver(PaceSettings pace, const ScreensaverSettings& settings) {
   std::string error;
   const std::unique_ptr<AdoptedWindow> adopted = AdoptedWindow::adopt(settings.windowId, error);
   if (!adopted) return reportFailure(error);
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateRenderer(adopted->window(), -1, 0));
-  if (!renderer) return reportSdlFailure("draw in the window");
-  Presenter presenter(renderer.get());
+  // SDL's software renderer (the hint above): the window's own surface,
+  // and only what changed put on the screen.
+  const std::unique_ptr<Presenter> presenter = makePresenter(adopted->window(), Scaling::Sharp);
+  if (!presenter) return reportSdlFailure("draw in the window");
 
   TerminalConsole console;
-  WindowHost window(adopted->window(), presenter, console, pace, signals, true);
+  WindowHost window(adopted->window(), *presenter, console, pace, signals, true);
   const auto restartAfter = std::chrono::duration_cast<ScreensaverHost::Clock::duration>(
       std::chrono::duration<double, std::ratio<60>>(settings.restartMinutes));
   ScreensaverHost host(window, *adopted, restartAfter);

@@ -4,12 +4,18 @@
 
 #include <SDL.h>
 
+#include "frontends/window/x_server_watch.hpp"
+
 namespace lattice {
 
 class SdlVideo {
  public:
   SdlVideo() : ok_(SDL_Init(SDL_INIT_VIDEO) == 0) {}
-  ~SdlVideo() { SDL_Quit(); }
+  // Without its X server, SDL's closing would wait for it, or fail loudly
+  // on a connection of its own that saw no error yet.
+  ~SdlVideo() {
+    if (!XServerWatch::lost()) SDL_Quit();
+  }
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
   bool ok() const { return ok_; }
@@ -18,11 +24,12 @@ class SdlVideo {
   bool ok_;
 };
 
+// Without its X server SDL would wait for ever for the window to go: the
+// process is ending, and the system takes back what is left.
 struct WindowDeleter {
-  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
-struct RendererDeleter {
-  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+  void operator()(SDL_Window* window) const {
+    if (!XServerWatch::lost()) SDL_DestroyWindow(window);
+  }
 };
 
 // Says on standard error what could not be done, with SDL's reason, and

@@ -1,11 +1,14 @@
 #pragma once
-// The picture at its size in the window, computed on the CPU once per change
-// of page 0: each output pixel takes the colour of the picture pixel under
-// it, and a pixel that straddles the edge between two picture pixels (only
-// in sharp-bilinear placements) blends their colours, by the share that a
-// linear scale of the whole-factor enlargement gives it. The GPU, or SDL's
-// software renderer, then only copies the result one to one, which costs
-// far less than filtering a texture at the window's size for every frame.
+// How the picture is scaled to its place in the window (see
+// picture_placement.hpp), worked out once per placement: each output pixel
+// takes the colour of the picture pixel under it, and a pixel that straddles
+// the edge between two picture pixels (only where the scale is not whole)
+// blends their colours, by the share that a linear scale of the whole-factor
+// enlargement gives it.
+//
+// Many output rows are the same row: the picture has 200 rows, and each
+// output row is either one of them or a blend of two neighbours. So a scaled
+// page (scaled_page.hpp) keeps only its distinct rows, at output width.
 
 #include <array>
 #include <cstdint>
@@ -26,52 +29,57 @@ class SharpScaler {
     int second = 0;
     int weight = 0;
   };
+  // A distinct output row: two picture rows and the mix table that blends
+  // them.
+  struct DistinctRow {
+    int first, second;
+    int mix;
+  };
+  // The colours of the 16 x 16 pairs of attributes, the second weighted.
+  using MixTable = std::array<std::uint32_t, 256>;
+  // Output pixels [begin, end) along one axis.
+  using Span = std::pair<int, int>;
 
   explicit SharpScaler(const PicturePlacement& placement);
 
+  const PicturePlacement& placement() const { return placement_; }
   int width() const { return static_cast<int>(columns_.size()); }
   int height() const { return static_cast<int>(rows_.size()); }
   const std::vector<Tap>& columns() const { return columns_; }
   const std::vector<Tap>& rows() const { return rows_; }
 
-  // Writes width() x height() pixels, 0xAARRGGBB, rows `pitch` pixels apart.
-  // Only the pixels of `page` that changed since the last call (with the
-  // same palette) are scaled again and written: `out` must still hold the
-  // picture of that call (a streaming texture's buffer does; a new texture
-  // needs a new scaler). From one frame page to the next, about a tenth of
-  // the pixels change.
-  void scale(const Page& page, const std::array<Rgb, 16>& palette, std::uint32_t* out, int pitch);
+  const std::vector<DistinctRow>& distinctRows() const { return distinctRows_; }
+  // The distinct row that output row y shows.
+  int distinctRowOf(int y) const { return outputRowSource_[static_cast<std::size_t>(y)]; }
+  // The distinct rows that draw on picture row r.
+  const std::vector<int>& rowsUsing(int r) const { return rowsUsing_[static_cast<std::size_t>(r)]; }
+  // The output columns that draw on picture columns [begin, end), and the
+  // output rows that draw on picture rows [begin, end): empty where the
+  // output, smaller than the picture, skips all of them.
+  Span columnsDrawingOn(int begin, int end) const { return spanOver(columnSpans_, begin, end); }
+  Span rowsDrawingOn(int begin, int end) const { return spanOver(rowSpans_, begin, end); }
+
+  // The mix tables of the palette (computed again when it changes).
+  void usePalette(const std::array<Rgb, 16>& palette);
+  const std::array<Rgb, 16>& palette() const { return palette_; }
+
+  // Output columns [begin, end) of one distinct row, from `page`.
+  void expandRow(const Page& page, const DistinctRow& row, int begin, int end, std::uint32_t* out) const;
 
  private:
-  // The colours of the 16 x 16 pairs of attributes, the second weighted.
-  using MixTable = std::array<std::uint32_t, 256>;
+  static Span spanOver(const std::vector<Span>& spans, int begin, int end);
 
-  // Output columns [begin, end) of one output row from two picture rows,
-  // mixed by `mix`.
-  void expandRows(const std::uint8_t* first, const std::uint8_t* second, const MixTable& mix, int begin, int end,
-                  std::uint32_t* out) const;
-  // The output rows, each with its picture rows and their mix.
-  struct OutputRow {
-    int first, second;
-    int mix;  // index into mixes_
-  };
-
+  PicturePlacement placement_;
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
-  // Output columns that draw on each picture column: [begin, end).
-  std::vector<std::pair<int, int>> columnSpans_;
-  // The distinct rows of the output (pure picture rows and blends of two),
-  // kept at output width from one call to the next.
-  std::vector<OutputRow> distinctRows_;
-  std::vector<int> outputRowSource_;  // index into distinctRows_, by output row
-  std::vector<std::vector<int>> outputRowsOf_;  // output rows, by distinct row
-  std::vector<std::vector<int>> rowsUsing_;  // distinct rows, by picture row
+  std::vector<Span> columnSpans_;
+  std::vector<Span> rowSpans_;
+  std::vector<DistinctRow> distinctRows_;
+  std::vector<int> outputRowSource_;
+  std::vector<std::vector<int>> rowsUsing_;
   std::vector<int> mixWeights_;
   std::vector<MixTable> mixes_;
-  std::vector<std::uint32_t> rowPixels_;
   std::array<Rgb, 16> palette_{};
-  Page previous_{};
-  bool primed_ = false;
 };
 
 }  // namespace lattice

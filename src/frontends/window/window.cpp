@@ -9,10 +9,10 @@
 #include "app/program.hpp"
 #include "frontends/common/console.hpp"
 #include "frontends/common/stop_signals.hpp"
-#include "frontends/window/presenter.hpp"
 #include "frontends/window/renderer_choice.hpp"
 #include "frontends/window/sdl_video.hpp"
 #include "frontends/window/window_host.hpp"
+#include "frontends/window/x_server_watch.hpp"
 #include "scene/scene.hpp"
 
 namespace lattice {
@@ -45,7 +45,7 @@ void chooseVideoDrivers() {
 
 }  // namespace
 
-std::optional<int> runWindow(PaceSettings pace, std::string& noDisplayReason) {
+std::optional<int> runWindow(PaceSettings pace, Scaling scaling, std::string& noDisplayReason) {
   // Destroyed last, after the window and the text screen: a signal other
   // than SIGINT, SIGTERM and SIGHUP then ends the process as it would have.
   StopSignals signals(StopSignals::Interrupts::EndTheCartoon);
@@ -60,6 +60,8 @@ std::optional<int> runWindow(PaceSettings pace, std::string& noDisplayReason) {
     noDisplayReason = SDL_GetError();
     return std::nullopt;
   }
+  // Outlives the window, so that its destruction is watched too.
+  XServerWatch xServer;
 
   const SDL_Point size = defaultWindowSize();
   std::unique_ptr<SDL_Window, WindowDeleter> window(
@@ -68,15 +70,15 @@ std::optional<int> runWindow(PaceSettings pace, std::string& noDisplayReason) {
   if (!window) return reportSdlFailure("open a window");
   // SDL may recreate the window while it tries renderers; it appears only
   // once it is the one that stays.
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(makeRenderer(window.get()));
-  if (!renderer) return reportSdlFailure("draw in the window");
+  const std::unique_ptr<Presenter> presenter = makePresenter(window.get(), scaling);
+  if (!presenter) return reportSdlFailure("draw in the window");
+  xServer.watch(window.get());
   SDL_ShowWindow(window.get());
-  Presenter presenter(renderer.get());
   // Keys are read from key events alone.
   SDL_StopTextInput();
 
   TerminalConsole console;
-  WindowHost host(window.get(), presenter, console, pace, signals);
+  WindowHost host(window.get(), *presenter, console, pace, signals);
   auto program = std::make_unique<Program>(host, &DrawLattice);
   host.attach(*program);
   return program->run();

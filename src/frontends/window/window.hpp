@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontends/common/pace.hpp"
+#include "frontends/window/picture_placement.hpp"
 
 namespace lattice {
 
@@ -12,6 +13,6 @@ namespace lattice {
 // ending, 2 when the window cannot be made (with a one-line message on
 // standard error). Returns nothing, having shown and printed nothing, when
 // there is no display to open a window on; `noDisplayReason` then says why.
-std::optional<int> runWindow(PaceSettings pace, std::string& noDisplayReason);
+std::optional<int> runWindow(PaceSettings pace, Scaling scaling, std::string& noDisplayReason);
 
 }  // namespace lattice

@@ -5,6 +5,7 @@
 
 #include "frontends/window/key_map.hpp"
 #include "frontends/window/window_title.hpp"
+#include "frontends/window/x_server_watch.hpp"
 #include "platform/program_end.hpp"
 
 namespace lattice {
@@ -50,8 +51,20 @@ void WindowHost::attach(Program& program) {
 }
 
 void WindowHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
-  handlePendingEvents();
-  if (signals_.received() != 0) throw ProgramEnd{};
+  // Every poll comes right after a sleepUntil, which has just read the
+  // window's events: only what SDL already holds is taken here, since each
+  // look at the X connection costs a system call or two.
+  handleQueuedEvents();
+  endIfAsked();
+}
+
+void WindowHost::endIfAsked() const {
+  if (signals_.received() != 0 || XServerWatch::lost()) throw ProgramEnd{};
+}
+
+bool WindowHost::playbackStarting() {
+  framesFrozen_ = true;
+  return true;
 }
 
 void WindowHost::stepCommitted(std::uint64_t commitNumber) {
@@ -76,9 +89,9 @@ void WindowHost::awaitKey(TypeAheadBuffer& buffer) {
 }
 
 void WindowHost::sleepUntil(Clock::time_point deadline) {
+  handlePendingEvents();
   for (;;) {
-    handlePendingEvents();
-    if (signals_.received() != 0) throw ProgramEnd{};
+    endIfAsked();
     Clock::time_point now = Clock::now();
     presentIfDue(now);
     now = Clock::now();
@@ -94,8 +107,12 @@ void WindowHost::sleepUntil(Clock::time_point deadline) {
       std::this_thread::sleep_until(wake);
       continue;
     }
+    // The wait reads the window's events itself.
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(millis))) handleEvent(event);
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(millis))) {
+      handleEvent(event);
+      handleQueuedEvents();
+    }
   }
 }
 
@@ -104,13 +121,20 @@ void WindowHost::handlePendingEvents() {
   while (SDL_PollEvent(&event)) handleEvent(event);
 }
 
+void WindowHost::handleQueuedEvents() {
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handleEvent(event);
+}
+
 void WindowHost::handleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       throw ProgramEnd{};
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{};
-      frameStale_ = true;  // exposed, resized, shown, restored: draw it again
+      // Exposed, resized, shown, restored: draw it all again.
+      presenter_.invalidate();
+      frameStale_ = true;
       break;
     case SDL_RENDER_DEVICE_RESET:
       presenter_.texturesLost();
@@ -139,16 +163,17 @@ void WindowHost::keyPressed(const SDL_KeyboardEvent& key) {
 }
 
 void WindowHost::presentIfDue(Clock::time_point now) {
-  if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !program_) return;
+  if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !program_ || XServerWatch::lost())
+    return;
   const DisplaySurface& display = program_->display();
-  presenter_.present(display.page(kDisplayPage), display.palette(), pageChanged_);
+  presenter_.present(display, framesFrozen_);
   pageChanged_ = false;
   frameStale_ = false;
   nextPresent_ = now + refreshInterval_;
 }
 
 void WindowHost::setTitle(const std::string& title) {
-  if (adoptedWindow_ || title == title_) return;
+  if (adoptedWindow_ || title == title_ || XServerWatch::lost()) return;
   title_ = title;
   SDL_SetWindowTitle(window_, title_.c_str());
 }

@@ -40,15 +40,20 @@ class WindowHost final : public ConsoleHost, public DisplayObserver {
   void pauseBeforeKey() override;
   void awaitKey(TypeAheadBuffer& buffer) override;
 
+  bool playbackStarting() override;
   void visualPageChanged() override { pageChanged_ = true; }
 
  private:
   using Clock = PaceSchedule::Clock;
 
   // Handles events and presents frames until the deadline; throws
-  // ProgramEnd when the window is closed or a stop signal arrives.
+  // ProgramEnd when the window is closed or gone, or a stop signal arrives.
   void sleepUntil(Clock::time_point deadline);
+  // Reads the window's events and handles them.
   void handlePendingEvents();
+  // Handles the events SDL has already read.
+  void handleQueuedEvents();
+  void endIfAsked() const;
   void handleEvent(const SDL_Event& event);
   void keyPressed(const SDL_KeyboardEvent& key);
   void presentIfDue(Clock::time_point now);
@@ -65,7 +70,8 @@ class WindowHost final : public ConsoleHost, public DisplayObserver {
   Clock::duration refreshInterval_;
   Clock::time_point nextPresent_{};
   bool pageChanged_ = true;
-  bool frameStale_ = true;  // the window needs drawing again (expose, resize)
+  bool frameStale_ = true;     // the window needs drawing again (expose, resize)
+  bool framesFrozen_ = false;  // playback: the frame pages no longer change
   std::string title_;
   std::optional<float> shownDelay_;
 };

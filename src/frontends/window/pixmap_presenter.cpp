@@ -1,0 +1,130 @@
+#include "frontends/window/pixmap_presenter.hpp"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+
+#include "frontends/window/x_server_watch.hpp"
+
+namespace lattice {
+
+namespace {
+
+// Areas are sent in bands of at most this many rows, so the buffer they
+// pass through stays small at any size.
+constexpr int kBandRows = 64;
+
+Display* xDisplay(void* display) { return static_cast<Display*>(display); }
+
+}  // namespace
+
+std::unique_ptr<PixmapPresenter> PixmapPresenter::make(SDL_Window* window, Scaling scaling) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  Display* display = info.info.x11.display;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return nullptr;
+  const Visual* visual = attributes.visual;
+  // Our pixels are 0xAARRGGBB words: the server must take them as they are.
+  if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF ||
+      (attributes.depth != 24 && attributes.depth != 32) || ImageByteOrder(display) != LSBFirst)
+    return nullptr;
+  return std::unique_ptr<PixmapPresenter>(
+      new PixmapPresenter(window, scaling, display, info.info.x11.window, attributes.depth, attributes.visual));
+}
+
+PixmapPresenter::PixmapPresenter(SDL_Window* window, Scaling scaling, void* display, unsigned long xWindow, int depth,
+                                 void* visual)
+    : window_(window),
+      scaling_(scaling),
+      background_(window),
+      display_(display),
+      xWindow_(xWindow),
+      depth_(depth),
+      visual_(visual) {
+  XGCValues values{};
+  values.graphics_exposures = False;
+  gc_ = XCreateGC(xDisplay(display_), xWindow_, GCGraphicsExposures, &values);
+}
+
+PixmapPresenter::~PixmapPresenter() {
+  freePixmaps();
+  XFreeGC(xDisplay(display_), static_cast<GC>(gc_));
+}
+
+void PixmapPresenter::freePixmaps() {
+  for (unsigned long& pixmap : pixmaps_) {
+    if (pixmap) XFreePixmap(xDisplay(display_), pixmap);
+    pixmap = 0;
+  }
+}
+
+void PixmapPresenter::send(unsigned long pixmap, const ScaledPage& picture, const PixelRect& area) {
+  // A lost connection takes no more requests (Xlib's buffer is gone).
+  for (int top = 0; top < area.height && !XServerWatch::lost(); top += kBandRows) {
+    const PixelRect band{area.x, area.y + top, area.width, std::min(kBandRows, area.height - top)};
+    band_.resize(static_cast<std::size_t>(band.width) * static_cast<std::size_t>(band.height));
+    picture.copyArea(band, band_.data(), band.width);
+    XImage* image = XCreateImage(xDisplay(display_), static_cast<Visual*>(visual_), static_cast<unsigned>(depth_),
+                                 ZPixmap, 0, reinterpret_cast<char*>(band_.data()), static_cast<unsigned>(band.width),
+                                 static_cast<unsigned>(band.height), 32, band.width * 4);
+    if (!image) return;
+    XPutImage(xDisplay(display_), pixmap, static_cast<GC>(gc_), image, 0, 0, band.x, band.y,
+              static_cast<unsigned>(band.width), static_cast<unsigned>(band.height));
+    image->data = nullptr;  // the band is ours
+    XDestroyImage(image);
+  }
+}
+
+unsigned long PixmapPresenter::pixmapOf(int number, const DisplaySurface& display, bool framesFrozen) {
+  unsigned long& pixmap = pixmaps_[static_cast<std::size_t>(number)];
+  changed_.clear();
+  const ScaledPage& picture = pictures_.inStep(number, display, framesFrozen, &changed_);
+  const PixelRect& place = pictures_.placement().place;
+  if (!pixmap) {
+    pixmap = XCreatePixmap(xDisplay(display_), xWindow_, static_cast<unsigned>(place.width),
+                           static_cast<unsigned>(place.height), static_cast<unsigned>(depth_));
+    changed_.assign(1, {0, 0, place.width, place.height});
+  }
+  for (const PixelRect& area : changed_) send(pixmap, picture, area);
+  return pixmap;
+}
+
+void PixmapPresenter::present(const DisplaySurface& display, bool framesFrozen) {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSizeInPixels(window_, &width, &height);
+  if (pictures_.fit(placePicture(width, height, scaling_))) {
+    freePixmaps();
+    shown_.relayout();
+  }
+  const PixelRect& place = pictures_.placement().place;
+  Display* x = xDisplay(display_);
+  if (!shown_.known())
+    for (const PixelRect& bar : barsAround(place, width, height)) background_.clear(bar);
+  if (!place.empty()) {
+    const int source = pictures_.sourceOf(display);
+    const unsigned long pixmap = pixmapOf(source, display, framesFrozen);
+    if (XServerWatch::lost()) return;
+    const Page& page = display.page(source);
+    if (!shown_.known()) {
+      XCopyArea(x, pixmap, xWindow_, static_cast<GC>(gc_), 0, 0, static_cast<unsigned>(place.width),
+                static_cast<unsigned>(place.height), place.x, place.y);
+    } else {
+      for (const PixelRect& area : shown_.areasTo(source, page, framesFrozen, pictures_.scaler())) {
+        if (XServerWatch::lost()) return;
+        XCopyArea(x, pixmap, xWindow_, static_cast<GC>(gc_), area.x, area.y, static_cast<unsigned>(area.width),
+                  static_cast<unsigned>(area.height), place.x + area.x, place.y + area.y);
+      }
+    }
+    shown_.shown(source, page, framesFrozen);
+  } else {
+    shown_.shown(kDisplayPage, display.page(kDisplayPage), framesFrozen);
+  }
+  if (!XServerWatch::lost()) XFlush(x);
+}
+
+}  // namespace lattice

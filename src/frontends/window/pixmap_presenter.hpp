@@ -1,0 +1,64 @@
+#pragma once
+// The picture without an accelerated renderer, on an X server: each page
+// that page 0 shows has a pixmap of the picture's size in the server, sent
+// from our own pictures where its page changed, and a frame is the server
+// copying the areas that differ from the page last shown into the window.
+// Nothing of the picture passes through our process again in playback, and
+// no frame waits for a reply; the server paints the black bars
+// (window_background.hpp).
+//
+// SDL's own software path would copy every changed area into the window's
+// surface and wait for the server on each present: several times the CPU.
+
+#include <SDL_video.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "frontends/window/page_pictures.hpp"
+#include "frontends/window/presenter.hpp"
+#include "frontends/window/shown_picture.hpp"
+#include "frontends/window/window_background.hpp"
+
+namespace lattice {
+
+// Each area is a request to the server: playback frames go out in coarser
+// areas than the CPU would copy.
+inline constexpr int kPixmapTiles = 16;
+
+class PixmapPresenter final : public Presenter {
+ public:
+  // Returns nothing when the window is on no X server, or on one whose
+  // pixels are not 32-bit xRGB.
+  static std::unique_ptr<PixmapPresenter> make(SDL_Window* window, Scaling scaling);
+  ~PixmapPresenter() override;
+  PixmapPresenter(const PixmapPresenter&) = delete;
+  PixmapPresenter& operator=(const PixmapPresenter&) = delete;
+
+  void present(const DisplaySurface& display, bool framesFrozen) override;
+  void invalidate() override { shown_.forget(); }
+
+ private:
+  PixmapPresenter(SDL_Window* window, Scaling scaling, void* display, unsigned long xWindow, int depth, void* visual);
+  void freePixmaps();
+  // Brings the pixmap of page `number` in step with its picture.
+  unsigned long pixmapOf(int number, const DisplaySurface& display, bool framesFrozen);
+  void send(unsigned long pixmap, const ScaledPage& picture, const PixelRect& area);
+
+  SDL_Window* window_;
+  Scaling scaling_;
+  WindowBackground background_;
+  void* display_;  // Display*
+  unsigned long xWindow_;
+  int depth_;
+  void* visual_;  // Visual*
+  void* gc_;      // GC
+  PagePictures pictures_;
+  ShownPicture shown_{kPixmapTiles};
+  std::array<unsigned long, kFramePages + 1> pixmaps_{};
+  std::vector<PixelRect> changed_;
+  std::vector<std::uint32_t> band_;
+};
+
+}  // namespace lattice

@@ -1,0 +1,44 @@
+#pragma once
+// What the window shows, for the presenters that put on the screen only
+// what changed: a copy of the page last shown and the page it came from.
+// Between two frame pages in playback the changed areas are the same every
+// cycle, so they are worked out once per pair of pages.
+
+#include <array>
+#include <vector>
+
+#include "frontends/window/page_pictures.hpp"
+#include "frontends/window/sharp_scaler.hpp"
+#include "platform/display_surface.hpp"
+
+namespace lattice {
+
+class ShownPicture {
+ public:
+  // Changed areas are found in tiles of `tile` picture pixels (scaled_page.hpp).
+  explicit ShownPicture(int tile = kFineTiles) : tile_(tile) {}
+
+  // Nothing is known to be shown: the next picture goes out whole.
+  void forget();
+  // The layout changed: the pairs' areas are worked out again.
+  void relayout();
+  bool known() const { return source_ >= 0; }
+
+  // The areas, within the place, in which the window must change to show
+  // page `source` (whose picture shows `page`) instead of what it shows.
+  const std::vector<PixelRect>& areasTo(int source, const Page& page, bool framesFrozen, const SharpScaler& scaler);
+
+  // The window now shows `page`, from page `source`.
+  void shown(int source, const Page& page, bool framesFrozen);
+
+ private:
+  int tile_;
+  Page page_{};
+  int source_ = -1;
+  bool frozen_ = false;
+  std::array<std::array<std::vector<PixelRect>, kFramePages + 1>, kFramePages + 1> pairs_;
+  std::array<std::array<bool, kFramePages + 1>, kFramePages + 1> pairKnown_{};
+  std::vector<PixelRect> areas_;
+};
+
+}  // namespace lattice
