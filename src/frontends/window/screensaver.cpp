@@ -40,17 +40,18 @@ int runScreensaver(PaceSettings pace, const ScreensaverSettings& settings) {
   std::string error;
   const std::unique_ptr<AdoptedWindow> adopted = AdoptedWindow::adopt(settings.windowId, error);
   if (!adopted) return reportFailure(error);
-  // SDL's software renderer (the hint above): the window's own surface,
-  // and only what changed put on the screen.
-  const std::unique_ptr<Presenter> presenter = makePresenter(adopted->window(), Scaling::Sharp);
-  if (!presenter) return reportSdlFailure("draw in the window");
-
   TerminalConsole console;
-  WindowHost window(adopted->window(), *presenter, console, pace, signals, true);
   const auto restartAfter = std::chrono::duration_cast<ScreensaverHost::Clock::duration>(
       std::chrono::duration<double, std::ratio<60>>(settings.restartMinutes));
-  ScreensaverHost host(window, *adopted, restartAfter);
+  // Each drawing starts as the first did: a presenter that has kept no frame
+  // page of the last playback, and a pace from its start.
   for (;;) {
+    // SDL's software renderer (the hint above): the window's own surface,
+    // and only what changed put on the screen.
+    const std::unique_ptr<Presenter> presenter = makePresenter(adopted->window(), Scaling::Sharp);
+    if (!presenter) return reportSdlFailure("draw in the window");
+    WindowHost window(adopted->window(), *presenter, console, pace, signals, true);
+    ScreensaverHost host(window, *adopted, restartAfter);
     auto program = std::make_unique<Program>(host, &DrawLattice);
     window.attach(*program);
     try {
