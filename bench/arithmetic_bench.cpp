@@ -31,23 +31,39 @@ void run(benchmark::State& state, Operation operation) {
 }
 
 template <typename Number>
-void BM_Add(benchmark::State& s) { run<Number>(s, [](Number x, Number y) { return x + y; }); }
+void BM_Add(benchmark::State& s) {
+  run<Number>(s, [](Number x, Number y) { return x + y; });
+}
 template <typename Number>
-void BM_Multiply(benchmark::State& s) { run<Number>(s, [](Number x, Number y) { return x * y; }); }
+void BM_Multiply(benchmark::State& s) {
+  run<Number>(s, [](Number x, Number y) { return x * y; });
+}
 template <typename Number>
-void BM_Divide(benchmark::State& s) { run<Number>(s, [](Number x, Number y) { return x / y; }); }
+void BM_Divide(benchmark::State& s) {
+  run<Number>(s, [](Number x, Number y) { return x / y; });
+}
 template <typename Number>
-void BM_SquareRoot(benchmark::State& s) { run<Number>(s, [](Number x, Number y) { return sqrt(x * x + y); }); }
+void BM_SquareRoot(benchmark::State& s) {
+  run<Number>(s, [](Number x, Number y) { return sqrt(x * x + y); });
+}
 template <typename Number>
-void BM_Sine(benchmark::State& s) { run<Number>(s, [](Number x, Number) { return sin(x); }); }
+void BM_Sine(benchmark::State& s) {
+  run<Number>(s, [](Number x, Number) { return sin(x); });
+}
 template <typename Number>
-void BM_Cosine(benchmark::State& s) { run<Number>(s, [](Number x, Number) { return cos(x); }); }
+void BM_Cosine(benchmark::State& s) {
+  run<Number>(s, [](Number x, Number) { return cos(x); });
+}
 template <typename Number>
-void BM_Arctangent(benchmark::State& s) { run<Number>(s, [](Number x, Number y) { return atan(x / y); }); }
+void BM_Arctangent(benchmark::State& s) {
+  run<Number>(s, [](Number x, Number y) { return atan(x / y); });
+}
 template <typename Number>
-void BM_StoreToSingle(benchmark::State& s) { run<Number>(s, [](Number x, Number) { return x.roundToFloat(); }); }
+void BM_StoreToSingle(benchmark::State& s) {
+  run<Number>(s, [](Number x, Number) { return x.roundToFloat(); });
+}
 
-#define LATTICE_BOTH_PATHS(name) \
+#define LATTICE_BOTH_PATHS(name)         \
   BENCHMARK_TEMPLATE(name, X87Extended); \
   BENCHMARK_TEMPLATE(name, SoftExtended)
 

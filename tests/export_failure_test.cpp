@@ -99,7 +99,8 @@ TEST(ExportProgress, ShowsOnATerminal) {
     ScratchDirectory dir;
     const CommandResult result = testing::runLatticeOnTerminal({"--export", dir.path(name)});
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.standardError.find("lattice-cartoon: wrote " + dir.path(name) + " (" + frames + ")"), std::string::npos)
+    EXPECT_NE(result.standardError.find("lattice-cartoon: wrote " + dir.path(name) + " (" + frames + ")"),
+              std::string::npos)
         << result.standardError;
   }
 }

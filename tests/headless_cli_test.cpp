@@ -222,7 +222,8 @@ TEST(HeadlessFullDisk, FailsWithOneLineAndLeavesNothing) {
     const auto result =
         testing::runLatticeWithFileLimit({"--headless", "--dump-pages", dir.path("pages.bin")}, 2048, signal);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.standardError, "lattice-cartoon: " + dir.path("pages.bin") + ": cannot write file: File too large\n");
+    EXPECT_EQ(result.standardError,
+              "lattice-cartoon: " + dir.path("pages.bin") + ": cannot write file: File too large\n");
     EXPECT_TRUE(dir.entries().empty());
   }
 }

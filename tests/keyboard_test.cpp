@@ -1,9 +1,10 @@
 // Key strings, the type-ahead buffer and PollKey.
 
+#include "platform/keyboard.hpp"
+
 #include <gtest/gtest.h>
 
 #include "frontends/common/key_script.hpp"
-#include "platform/keyboard.hpp"
 #include "platform/run_time_error.hpp"
 
 namespace lattice {
@@ -79,8 +80,8 @@ TEST(PollKey, ReturnsOneKeyPerPollAndDropsCtrlBreak) {
 TEST(KeyScript, ParsesNamedAndPrintableKeys) {
   const KeyScriptResult result = parseKeyScript("5:right,2:enter,2:a,9:,,10: ,11:ctrl-break");
   ASSERT_TRUE(result.error.empty()) << result.error;
-  const std::vector<std::pair<std::uint64_t, KeyEntry>> expected = {
-      {2, {13, 0x1C}}, {2, {'a', 0}}, {5, {0, 0x4D}}, {9, {',', 0}}, {10, {' ', 0}}, {11, {0, 0}}};
+  const std::vector<std::pair<std::uint64_t, KeyEntry>> expected = {{2, {13, 0x1C}}, {2, {'a', 0}},  {5, {0, 0x4D}},
+                                                                    {9, {',', 0}},   {10, {' ', 0}}, {11, {0, 0}}};
   ASSERT_EQ(result.keys.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(result.keys[i].poll, expected[i].first) << i;
@@ -89,8 +90,17 @@ TEST(KeyScript, ParsesNamedAndPrintableKeys) {
 }
 
 TEST(KeyScript, RejectsMalformedScripts) {
-  const char* bad[] = {"", "enter", "0:enter", "x:enter", "3:", "3:return", "3:ab", "3:enter,", "-1:esc",
-                       "3:\x01", "18446744073709551616:esc"};
+  const char* bad[] = {"",
+                       "enter",
+                       "0:enter",
+                       "x:enter",
+                       "3:",
+                       "3:return",
+                       "3:ab",
+                       "3:enter,",
+                       "-1:esc",
+                       "3:\x01",
+                       "18446744073709551616:esc"};
   for (const char* script : bad) EXPECT_FALSE(parseKeyScript(script).error.empty()) << script;
 }
 

@@ -1,11 +1,11 @@
 // The arithmetic the picture depends on: every rounding, every comparison.
 
+#include "platform/numeric.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-
-#include "platform/numeric.hpp"
 
 namespace lattice {
 namespace {
@@ -24,7 +24,7 @@ struct IntegerCase {
 };
 
 TEST(NumericConversion, RoundsToNearestWithTiesToEven) {
-  const IntegerCase cases[] = {{0.5f, 0},  {1.5f, 2}, {2.5f, 2},         {3.5f, 4},  {-0.5f, 0},
+  const IntegerCase cases[] = {{0.5f, 0},   {1.5f, 2}, {2.5f, 2},        {3.5f, 4},   {-0.5f, 0},
                                {-2.5f, -2}, {6.0f, 6}, {0.49999997f, 0}, {-1.5f, -2}, {32766.5f, 32766}};
   for (const IntegerCase& c : cases) {
     EXPECT_EQ(Extended(c.value).roundToInt16(), c.expected) << c.value;
@@ -105,11 +105,13 @@ TEST(NumericFaults, EachFaultHasItsMessage) {
       {"sqrt(-1)", [] { return sqrt(Extended(-1)); }, RunTimeFault::IllegalFunctionCall},
       {"sin(2^32)", [] { return sin(Extended(4294967296.0f)); }, RunTimeFault::IllegalFunctionCall},
       {"cos(-2^32)", [] { return cos(Extended(-4294967296.0f)); }, RunTimeFault::IllegalFunctionCall},
-      {"Extended overflow", [] {
+      {"Extended overflow",
+       [] {
          Extended x = Extended(Single::fromBits(0x7F7FFFFF));
          for (int i = 0; i < 200; ++i) x = x * x;
          return x;
-       }, RunTimeFault::Overflow},
+       },
+       RunTimeFault::Overflow},
   };
   for (const FaultCase& c : cases) {
     try {

@@ -70,9 +70,10 @@ std::string entryOf(const std::string& help, const std::string& column) {
   while (std::getline(lines, line)) {
     const bool goesOn = !line.empty() && line.find_first_not_of(' ') > 6;
     if (!entry.empty() && !goesOn) break;
-    const bool names = line.find("  " + column + "  ") != std::string::npos ||
-                       (line.size() >= column.size() && line.compare(line.size() - column.size(), column.size(),
-                                                                     column) == 0 && line.find_first_not_of(' ') <= 6);
+    const bool names =
+        line.find("  " + column + "  ") != std::string::npos ||
+        (line.size() >= column.size() && line.compare(line.size() - column.size(), column.size(), column) == 0 &&
+         line.find_first_not_of(' ') <= 6);
     if (!entry.empty() || names) entry += line + "\n";
   }
   return entry;

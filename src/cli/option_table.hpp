@@ -19,12 +19,12 @@ enum class OptionGroup { Display, Window, Screensaver, Pace, Headless, Export, G
 // refused once the whole command line is read, scope by scope in this order.
 enum class OptionScope {
   Any,
-  HeadlessOutput,  // --headless only
-  ScriptedKeys,    // --headless or --export
-  ExportOnly,      // --export only
-  Paced,           // the frontends that show the cartoon as it runs
-  ScreensaverOnly, // --root or --window-id only
-  Windowed,        // the window: --window, or no display option
+  HeadlessOutput,   // --headless only
+  ScriptedKeys,     // --headless or --export
+  ExportOnly,       // --export only
+  Paced,            // the frontends that show the cartoon as it runs
+  ScreensaverOnly,  // --root or --window-id only
+  Windowed,         // the window: --window, or no display option
 };
 
 // One parse in progress: the options that the rows fill.

@@ -20,11 +20,11 @@ struct Options {
   bool showVersion = false;
   FrontendChoice frontend = FrontendChoice::Automatic;
 
-  PaceSettings pace;              // the window and the terminal
+  PaceSettings pace;                 // the window and the terminal
   Scaling scaling = Scaling::Sharp;  // --scaling: how the picture fills the window
-  HeadlessOptions headless;       // --headless
-  ExportSettings exportSettings;  // --export
-  ScreensaverSettings screensaver;  // --root, --window-id
+  HeadlessOptions headless;          // --headless
+  ExportSettings exportSettings;     // --export
+  ScreensaverSettings screensaver;   // --root, --window-id
 };
 
 struct ParsedOptions {

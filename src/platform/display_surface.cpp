@@ -17,7 +17,8 @@ bool isByte(int value) { return value >= 0 && value <= 255; }
 bool isAttribute(int value) { return value >= 0 && value <= 15; }
 
 void failUnless(bool condition) {
-  if (!condition) [[unlikely]] raiseRunTimeError(RunTimeFault::IllegalFunctionCall);
+  if (!condition) [[unlikely]]
+    raiseRunTimeError(RunTimeFault::IllegalFunctionCall);
 }
 
 }  // namespace
@@ -76,11 +77,9 @@ void DisplaySurface::SetWindow(Single x1, Single y1, Single x2, Single y2, int o
   window.y2 = std::max(y1.value(), y2.value());
   window.yUpward = orientationFlag == 0;
   // Computed in Extended, then held as binary64.
-  window.scaleX = (Extended(kViewportLastColumn) /
-                   (Extended::fromDouble(window.x2) - Extended::fromDouble(window.x1)))
+  window.scaleX = (Extended(kViewportLastColumn) / (Extended::fromDouble(window.x2) - Extended::fromDouble(window.x1)))
                       .roundToDouble();
-  window.scaleY = (Extended(kViewportLastRow) /
-                   (Extended::fromDouble(window.y2) - Extended::fromDouble(window.y1)))
+  window.scaleY = (Extended(kViewportLastRow) / (Extended::fromDouble(window.y2) - Extended::fromDouble(window.y1)))
                       .roundToDouble();
   window_ = window;
 }

@@ -78,8 +78,8 @@ SoftExtended atan(SoftExtended a) {
   if (a.significand() == 0) return a;
   const WideFloat magnitude = WideFloat::from(abs(a));
   const bool inverted = abs(a) > SoftExtended(1);
-  WideFloat angle = inverted ? kHalfPi - atanOfUnitInterval(WideFloat::whole(1) / magnitude)
-                             : atanOfUnitInterval(magnitude);
+  WideFloat angle =
+      inverted ? kHalfPi - atanOfUnitInterval(WideFloat::whole(1) / magnitude) : atanOfUnitInterval(magnitude);
   angle.negative = a.negative();
   return angle.rounded();
 }

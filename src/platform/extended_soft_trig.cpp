@@ -154,7 +154,8 @@ SoftExtended trigOfMagnitude(SoftExtended a, unsigned quadrantShift) {
   }
   const Reduced reduced = reduce(significand, exponent);
   const unsigned quadrant = (reduced.quadrant + quadrantShift) & 3;
-  if (reduced.remainder.significand == 0) return (quadrant & 1) != 0 ? SoftExtended(quadrant == 1 ? 1 : -1) : SoftExtended(0);
+  if (reduced.remainder.significand == 0)
+    return (quadrant & 1) != 0 ? SoftExtended(quadrant == 1 ? 1 : -1) : SoftExtended(0);
   const SoftExtended value =
       (quadrant & 1) != 0 ? cosineOfRemainder(reduced.remainder) : sineOfRemainder(reduced.remainder);
   return quadrant >= 2 ? -value : value;

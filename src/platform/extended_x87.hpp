@@ -14,8 +14,7 @@
 #include "platform/extended_soft.hpp"
 #include "platform/run_time_error.hpp"
 
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384,
+static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
               "the x87 arithmetic path needs long double to be the x87 double-extended format");
 
 namespace lattice {
@@ -23,9 +22,9 @@ namespace lattice {
 class X87Extended {
  public:
   constexpr X87Extended() = default;
-  constexpr X87Extended(int value) : v_(value) {}      // exact
-  constexpr X87Extended(float value) : v_(value) {}    // exact: loading a Single
-  X87Extended(double) = delete;  // a double literal is never what the arithmetic means
+  constexpr X87Extended(int value) : v_(value) {}    // exact
+  constexpr X87Extended(float value) : v_(value) {}  // exact: loading a Single
+  X87Extended(double) = delete;                      // a double literal is never what the arithmetic means
   static constexpr X87Extended fromDouble(double value) { return X87Extended(static_cast<long double>(value)); }
 
   friend X87Extended operator+(X87Extended a, X87Extended b) { return checked(a.v_ + b.v_); }
@@ -41,7 +40,8 @@ class X87Extended {
   friend X87Extended operator-(X87Extended a) { return X87Extended(-a.v_); }
   friend X87Extended abs(X87Extended a) { return X87Extended(std::fabs(a.v_)); }
   friend X87Extended sqrt(X87Extended a) {
-    if (a.v_ < 0.0L) [[unlikely]] raiseRunTimeError(RunTimeFault::IllegalFunctionCall);
+    if (a.v_ < 0.0L) [[unlikely]]
+      raiseRunTimeError(RunTimeFault::IllegalFunctionCall);
     return X87Extended(std::sqrt(a.v_));
   }
   // Sine, cosine and arctangent are the software path's, correctly rounded
@@ -63,7 +63,8 @@ class X87Extended {
   // kept silently, a magnitude beyond the largest Single is an overflow.
   float roundToFloat() const {
     const float stored = static_cast<float>(v_);
-    if (std::isinf(stored)) [[unlikely]] raiseRunTimeError(RunTimeFault::Overflow);
+    if (std::isinf(stored)) [[unlikely]]
+      raiseRunTimeError(RunTimeFault::Overflow);
     return stored;
   }
   double roundToDouble() const { return static_cast<double>(v_); }
@@ -94,12 +95,14 @@ class X87Extended {
   }
 
   static X87Extended checked(long double result) {
-    if (!std::isfinite(result)) [[unlikely]] raiseRunTimeError(RunTimeFault::Overflow);
+    if (!std::isfinite(result)) [[unlikely]]
+      raiseRunTimeError(RunTimeFault::Overflow);
     return X87Extended(result);
   }
   long double roundToWhole(long double low, long double high) const {
     const long double whole = std::rint(v_);  // to nearest even, the mode never changes
-    if (!(whole >= low && whole <= high)) [[unlikely]] raiseRunTimeError(RunTimeFault::Overflow);
+    if (!(whole >= low && whole <= high)) [[unlikely]]
+      raiseRunTimeError(RunTimeFault::Overflow);
     return whole;
   }
 

@@ -29,7 +29,7 @@ namespace lattice {
 
 class Single {
  public:
-  constexpr Single() = default;            // every variable starts as +0
+  constexpr Single() = default;  // every variable starts as +0
   constexpr Single(float literal) : v_(literal) {}
   Single(int whole) : v_(Extended(whole).roundToFloat()) {}
   Single(Extended value) : v_(value.roundToFloat()) {}  // the store

@@ -19,7 +19,9 @@ struct Outcome {
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
-inline UInt128 packed(SoftExtended::Encoding e) { return (static_cast<UInt128>(e.signAndExponent) << 64) | e.significand; }
+inline UInt128 packed(SoftExtended::Encoding e) {
+  return (static_cast<UInt128>(e.signAndExponent) << 64) | e.significand;
+}
 
 inline Outcome valueOutcome(SoftExtended::Encoding e) { return {std::nullopt, packed(e)}; }
 inline Outcome faultOutcome(RunTimeFault fault) { return {fault, 0}; }
@@ -48,8 +50,8 @@ inline Outcome hardwareOutcome(long double result) {
 
 inline std::ostream& operator<<(std::ostream& out, const Outcome& o) {
   if (o.fault) return out << "fault " << faultMessage(*o.fault);
-  return out << std::hex << "0x" << static_cast<std::uint64_t>(o.bits >> 64) << ':' << static_cast<std::uint64_t>(o.bits)
-             << std::dec;
+  return out << std::hex << "0x" << static_cast<std::uint64_t>(o.bits >> 64) << ':'
+             << static_cast<std::uint64_t>(o.bits) << std::dec;
 }
 
 }  // namespace lattice::testing

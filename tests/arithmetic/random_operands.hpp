@@ -19,8 +19,8 @@ class RandomOperands {
     const std::uint64_t shape = below(16);
     const bool negative = below(2) != 0;
     if (shape == 0) return negative ? -0.0L : 0.0L;
-    if (shape == 1) return make(negative, static_cast<int>(below(32767)), bits());  // any binade
-    if (shape == 2) return make(negative, static_cast<int>(below(80)), bits());     // denormals and the smallest
+    if (shape == 1) return make(negative, static_cast<int>(below(32767)), bits());       // any binade
+    if (shape == 2) return make(negative, static_cast<int>(below(80)), bits());          // denormals and the smallest
     if (shape == 3) return make(negative, 32766 - static_cast<int>(below(80)), bits());  // the largest
     const int field = 16383 - 70 + static_cast<int>(below(141));
     if (shape == 4) return make(negative, field, sparse());

@@ -82,8 +82,8 @@ TEST(SoftExtended, RoundsProductsQuotientsAndRoots) {
       {"smallest denormal * 1.5, a tie, goes to even 2", [&] { return kSmallestDenormal * threeHalves; },
        Encoding{0x0000, 2}},
       {"-smallest denormal * 0.5 is -0", [&] { return -kSmallestDenormal * half; }, Encoding{0x8000, 0}},
-      {"(2 - 2^-63)^2 = 4 - 2^-61 + 2^-126 rounds to 4 - 2^-61", [] { return value(0x3FFF, kAllOnes) * value(0x3FFF, kAllOnes); },
-       Encoding{0x4000, kAllOnes - 1}},
+      {"(2 - 2^-63)^2 = 4 - 2^-61 + 2^-126 rounds to 4 - 2^-61",
+       [] { return value(0x3FFF, kAllOnes) * value(0x3FFF, kAllOnes); }, Encoding{0x4000, kAllOnes - 1}},
       {"largest * 2", [&] { return kLargest * 2; }, std::nullopt},
       {"-0 * 5", [] { return -SoftExtended(0) * 5; }, Encoding{0x8000, 0}},
       {"1 / 3", [] { return SoftExtended(1) / 3; }, Encoding{0x3FFD, 0xAAAAAAAAAAAAAAABull}},
@@ -107,13 +107,13 @@ TEST(SoftExtended, StoresRoundOnceWithSubnormalsAndOverflow) {
     std::optional<std::uint32_t> single;
   };
   const StoreCase cases[] = {
-      {value(0x3F69, kTop), 0x00000000u},             // 2^-150, a tie, goes to even 0
-      {value(0x3F6A, 0xC000000000000000ull), 0x00000002u},  // 3 * 2^-150, a tie, goes to even 2 * 2^-149
-      {value(0x3F69, kTop + 1), 0x00000001u},         // just above 2^-150
-      {value(0x3F37, kTop) * -1, 0x80000000u},        // -2^-200 keeps its sign
+      {value(0x3F69, kTop), 0x00000000u},                    // 2^-150, a tie, goes to even 0
+      {value(0x3F6A, 0xC000000000000000ull), 0x00000002u},   // 3 * 2^-150, a tie, goes to even 2 * 2^-149
+      {value(0x3F69, kTop + 1), 0x00000001u},                // just above 2^-150
+      {value(0x3F37, kTop) * -1, 0x80000000u},               // -2^-200 keeps its sign
       {value(0x407E, 0xFFFFFF8000000000ull), std::nullopt},  // halfway above the largest Single
       {value(0x407E, 0xFFFFFF7FFFFFFFFFull), 0x7F7FFFFFu},
-      {SoftExtended(16777219), 0x4B800002u},          // 16777220
+      {SoftExtended(16777219), 0x4B800002u},  // 16777220
       {SoftExtended(75) + SoftExtended(-0.1f), 0x4295CCCDu},
   };
   for (const StoreCase& c : cases) {

@@ -70,8 +70,8 @@ Outcome comparisonBits(bool eq, bool lt, bool gt, bool le, bool ge) {
   return {std::nullopt, static_cast<UInt128>(eq | lt << 1 | gt << 2 | le << 3 | ge << 4)};
 }
 const BinaryOperation kComparisons = {
-    "compare", [](long double a, long double b) { return comparisonBits(a == b, a < b, a > b, a <= b, a >= b); },
-    [](SoftExtended a, SoftExtended b) { return comparisonBits(a == b, a < b, a > b, a <= b, a >= b); }, nullptr};
+    "compare", [](long double a, long double b) { return comparisonBits(a == b, a<b, a> b, a <= b, a >= b); },
+    [](SoftExtended a, SoftExtended b) { return comparisonBits(a == b, a<b, a> b, a <= b, a >= b); }, nullptr};
 
 struct UnaryOperation {
   const char* name;
@@ -92,20 +92,24 @@ const UnaryOperation kUnary[] = {
     {"store to binary64", x87StoreToDouble,
      [](SoftExtended a) { return softOutcome([&] { return std::bit_cast<std::uint64_t>(a.roundToDouble()); }); },
      nullptr},
-    {"to int32", x87ToInteger<std::int32_t>, [](SoftExtended a) { return softOutcome([&] { return a.roundToInt32(); }); },
-     nullptr},
-    {"to int16", x87ToInteger<std::int16_t>, [](SoftExtended a) { return softOutcome([&] { return a.roundToInt16(); }); },
-     nullptr},
+    {"to int32", x87ToInteger<std::int32_t>,
+     [](SoftExtended a) { return softOutcome([&] { return a.roundToInt32(); }); }, nullptr},
+    {"to int16", x87ToInteger<std::int16_t>,
+     [](SoftExtended a) { return softOutcome([&] { return a.roundToInt16(); }); }, nullptr},
 };
 
 // Operands for the integer conversions and stores: values around the ranges
 // that matter, halves (ties) included.
 long double conversionOperand(RandomOperands& random) {
   switch (random.below(4)) {
-    case 0: return std::ldexp(static_cast<long double>(static_cast<std::int64_t>(random.bits()) >> random.below(64)), -1);
-    case 1: return random.uniform(-70000, 140000);
-    case 2: return std::ldexp(random.uniform(-1, 2), static_cast<int>(random.below(300)) - 160);  // around the Single range
-    default: return random.any();
+    case 0:
+      return std::ldexp(static_cast<long double>(static_cast<std::int64_t>(random.bits()) >> random.below(64)), -1);
+    case 1:
+      return random.uniform(-70000, 140000);
+    case 2:
+      return std::ldexp(random.uniform(-1, 2), static_cast<int>(random.below(300)) - 160);  // around the Single range
+    default:
+      return random.any();
   }
 }
 
@@ -169,7 +173,8 @@ TEST(SoftVersusX87, LoadsOfSinglesAndDoublesAreExact) {
     const std::uint64_t doubleBits = random.bits();
     const float f = std::bit_cast<float>(floatBits);
     const double d = std::bit_cast<double>(doubleBits);
-    if (std::isfinite(f) && !sameBits(SoftExtended(f), static_cast<long double>(f)) && ++failures <= kReportedFailures) {
+    if (std::isfinite(f) && !sameBits(SoftExtended(f), static_cast<long double>(f)) &&
+        ++failures <= kReportedFailures) {
       ADD_FAILURE() << "float 0x" << std::hex << floatBits;
     }
     if (std::isfinite(d) && !sameBits(SoftExtended::fromDouble(d), static_cast<long double>(d)) &&
@@ -194,14 +199,14 @@ struct PairCase {
   long double a, b;
 };
 const PairCase kHardPairs[] = {
-    {kOne, std::ldexp(1.0L, -64)},                                  // tie, stays even
-    {kOne + std::ldexp(1.0L, -63), std::ldexp(1.0L, -64)},          // tie, up to even
-    {2 - std::ldexp(1.0L, -63), std::ldexp(1.0L, -64)},             // carry into the next binade
-    {kOne, -std::ldexp(1.0L, -65)},                                 // tie just below a power of two
-    {kOne, -std::ldexp(3.0L, -66)},                                 // just past that tie
+    {kOne, std::ldexp(1.0L, -64)},                                     // tie, stays even
+    {kOne + std::ldexp(1.0L, -63), std::ldexp(1.0L, -64)},             // tie, up to even
+    {2 - std::ldexp(1.0L, -63), std::ldexp(1.0L, -64)},                // carry into the next binade
+    {kOne, -std::ldexp(1.0L, -65)},                                    // tie just below a power of two
+    {kOne, -std::ldexp(3.0L, -66)},                                    // just past that tie
     {bits(16383, ~std::uint64_t{0}), bits(16383, ~std::uint64_t{0})},  // (2 - 2^-63)^2 rounds across 4
     {kLargest, kLargest},
-    {kLargest, kHalfLargestUlp},                                    // tie at the top: overflows
+    {kLargest, kHalfLargestUlp},  // tie at the top: overflows
     {kLargest, std::nextafter(kHalfLargestUlp, 0.0L)},
     {kLargest, -kLargest},
     {kSmallestDenormal, 0.5L},
@@ -228,19 +233,48 @@ const PairCase kHardPairs[] = {
 };
 
 const long double kHardSingles[] = {
-    0.0L, -0.0L, 0.5L, 1.5L, 2.5L, -2.5L, -0.5L, 0.49999999999999999997L, 6,
-    32767.5L, -32768.5L, -32769.5L, 2147483647.5L, -2147483648.5L, -2147483649.5L, std::ldexp(1.0L, 63),
-    16777219, std::ldexp(1.0L, -150), std::ldexp(3.0L, -150), std::ldexp(1.0L, -150) * (1 + std::ldexp(1.0L, -63)),
-    std::ldexp(1.0L, -126) * (1 - std::ldexp(1.0L, -25)), -std::ldexp(1.0L, -200),
-    static_cast<long double>(FLT_MAX) + std::ldexp(1.0L, 103), std::nextafter(static_cast<long double>(FLT_MAX) + std::ldexp(1.0L, 103), 0.0L),
-    static_cast<long double>(DBL_MAX) + std::ldexp(1.0L, 970), std::ldexp(1.0L, -1075), std::ldexp(3.0L, -1075),
-    kLargest, kSmallestNormal, kSmallestDenormal, -kSmallestDenormal, 2, 0.25L, -1, kLargest * 0.25L,
+    0.0L,
+    -0.0L,
+    0.5L,
+    1.5L,
+    2.5L,
+    -2.5L,
+    -0.5L,
+    0.49999999999999999997L,
+    6,
+    32767.5L,
+    -32768.5L,
+    -32769.5L,
+    2147483647.5L,
+    -2147483648.5L,
+    -2147483649.5L,
+    std::ldexp(1.0L, 63),
+    16777219,
+    std::ldexp(1.0L, -150),
+    std::ldexp(3.0L, -150),
+    std::ldexp(1.0L, -150) * (1 + std::ldexp(1.0L, -63)),
+    std::ldexp(1.0L, -126) * (1 - std::ldexp(1.0L, -25)),
+    -std::ldexp(1.0L, -200),
+    static_cast<long double>(FLT_MAX) + std::ldexp(1.0L, 103),
+    std::nextafter(static_cast<long double>(FLT_MAX) + std::ldexp(1.0L, 103), 0.0L),
+    static_cast<long double>(DBL_MAX) + std::ldexp(1.0L, 970),
+    std::ldexp(1.0L, -1075),
+    std::ldexp(3.0L, -1075),
+    kLargest,
+    kSmallestNormal,
+    kSmallestDenormal,
+    -kSmallestDenormal,
+    2,
+    0.25L,
+    -1,
+    kLargest * 0.25L,
 };
 
 TEST(SoftVersusX87, HardCasesAreBitIdentical) {
   Referee referee;
   for (const PairCase& c : kHardPairs) {
-    for (const BinaryOperation* op : {&kArithmetic[0], &kArithmetic[1], &kArithmetic[2], &kArithmetic[3], &kComparisons}) {
+    for (const BinaryOperation* op :
+         {&kArithmetic[0], &kArithmetic[1], &kArithmetic[2], &kArithmetic[3], &kComparisons}) {
       for (const auto& [a, b] : {std::pair{c.a, c.b}, std::pair{c.b, c.a}}) {
         const Outcome x87 = op->x87(a, b);
         EXPECT_EQ(op->soft(soft(a), soft(b)), x87) << encodingOf(a) << ' ' << op->name << ' ' << encodingOf(b);

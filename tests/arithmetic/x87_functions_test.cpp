@@ -24,7 +24,8 @@ struct Function {
 };
 
 const Function kSine{"sin", [](long double x) { return std::sin(x); }, [](SoftExtended x) { return sin(x); }, mpfr_sin};
-const Function kCosine{"cos", [](long double x) { return std::cos(x); }, [](SoftExtended x) { return cos(x); }, mpfr_cos};
+const Function kCosine{"cos", [](long double x) { return std::cos(x); }, [](SoftExtended x) { return cos(x); },
+                       mpfr_cos};
 const Function kArctangent{"atan", [](long double x) { return std::atan(x); }, [](SoftExtended x) { return atan(x); },
                            mpfr_atan};
 
@@ -74,10 +75,9 @@ void check(const Function& f, std::uint64_t seed, int samples, Argument argument
   EXPECT_EQ(t.softOff, 0) << f.name;
   EXPECT_LE(t.apartWorst, kUlpsFromX87) << f.name;
   EXPECT_EQ(t.singlesDiffer, 0) << f.name;
-  std::cout << f.name << ": " << t.samples << " arguments, soft and x87 differ on " << t.softVersusX87
-            << " (at most " << t.apartWorst << " ulp); against MPFR on " << t.refereed << ": soft off on "
-            << t.softOff << " (worst " << t.softWorst << " ulp), x87 off on " << t.x87Off << " (worst " << t.x87Worst
-            << " ulp)\n";
+  std::cout << f.name << ": " << t.samples << " arguments, soft and x87 differ on " << t.softVersusX87 << " (at most "
+            << t.apartWorst << " ulp); against MPFR on " << t.refereed << ": soft off on " << t.softOff << " (worst "
+            << t.softWorst << " ulp), x87 off on " << t.x87Off << " (worst " << t.x87Worst << " ulp)\n";
 }
 
 constexpr int kSamples = 2'000'000;

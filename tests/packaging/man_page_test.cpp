@@ -118,8 +118,8 @@ TEST_F(ManPage, ParsersReadBothFormsOfAnOptionLine) {
       "                          (default 1)\n"
       "      --dump-pages FILE when the drawing ends\n"
       "  -h, --help            show this help and exit\n");
-  EXPECT_EQ(help, (OptionTable{{"--window", ""}, {"--speed", "FACTOR"}, {"--dump-pages", "FILE"},
-                               {"-h", ""}, {"--help", ""}}));
+  EXPECT_EQ(help, (OptionTable{
+                      {"--window", ""}, {"--speed", "FACTOR"}, {"--dump-pages", "FILE"}, {"-h", ""}, {"--help", ""}}));
 
   const OptionTable man = optionsOfManPage(
       ".SH SYNOPSIS\n.TP\n.B \\-\\-synopsis\n"
@@ -137,10 +137,10 @@ TEST_F(ManPage, DocumentsEveryOptionOfHelpAndNoOther) {
   ASSERT_TRUE(fromHelp.contains("--headless")) << describe(fromHelp);
   ASSERT_TRUE(fromMan.contains("--headless")) << describe(fromMan);
 
-  EXPECT_TRUE(missingFrom(fromHelp, fromMan).empty())
-      << "in --help, not in the manual page:\n" << describe(missingFrom(fromHelp, fromMan));
-  EXPECT_TRUE(missingFrom(fromMan, fromHelp).empty())
-      << "in the manual page, not in --help:\n" << describe(missingFrom(fromMan, fromHelp));
+  EXPECT_TRUE(missingFrom(fromHelp, fromMan).empty()) << "in --help, not in the manual page:\n"
+                                                      << describe(missingFrom(fromHelp, fromMan));
+  EXPECT_TRUE(missingFrom(fromMan, fromHelp).empty()) << "in the manual page, not in --help:\n"
+                                                      << describe(missingFrom(fromMan, fromHelp));
   EXPECT_EQ(fromHelp, fromMan) << "--help:\n" << describe(fromHelp) << "manual page:\n" << describe(fromMan);
 }
 

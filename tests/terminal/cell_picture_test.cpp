@@ -53,17 +53,13 @@ TEST_P(LayoutTable, FitsAndCentresTheFourByThreePicture) {
 // Worked by hand: a cell is one half cell wide and two tall, so the picture
 // is w half cells by 3w/4 half rows, and the terminal has 2 * rows of those.
 INSTANTIATE_TEST_SUITE_P(Sizes, LayoutTable,
-                         ::testing::Values(LayoutCase{100, 40, 0, 1, 100, 75},   // width-bound
-                                           LayoutCase{80, 24, 8, 0, 64, 48},     // height-bound
-                                           LayoutCase{200, 30, 60, 0, 80, 60},
-                                           LayoutCase{320, 120, 0, 0, 320, 240},
-                                           LayoutCase{3, 1, 0, 0, 2, 2},
-                                           LayoutCase{1, 1, 0, 0, 1, 1},
-                                           LayoutCase{0, 0, 0, 0, 0, 0},
-                                           LayoutCase{5, 0, 2, 0, 0, 0},
+                         ::testing::Values(LayoutCase{100, 40, 0, 1, 100, 75},  // width-bound
+                                           LayoutCase{80, 24, 8, 0, 64, 48},    // height-bound
+                                           LayoutCase{200, 30, 60, 0, 80, 60}, LayoutCase{320, 120, 0, 0, 320, 240},
+                                           LayoutCase{3, 1, 0, 0, 2, 2}, LayoutCase{1, 1, 0, 0, 1, 1},
+                                           LayoutCase{0, 0, 0, 0, 0, 0}, LayoutCase{5, 0, 2, 0, 0, 0},
                                            // The largest picture, 320 x 240 half cells, centred.
-                                           LayoutCase{321, 121, 0, 0, 320, 240},
-                                           LayoutCase{400, 300, 40, 90, 320, 240},
+                                           LayoutCase{321, 121, 0, 0, 320, 240}, LayoutCase{400, 300, 40, 90, 320, 240},
                                            LayoutCase{1000, 120, 340, 0, 320, 240},
                                            LayoutCase{2000, 100, 867, 0, 266, 200},  // height-bound still
                                            LayoutCase{65535, 65535, 32607, 32707, 320, 240}));

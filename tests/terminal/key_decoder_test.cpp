@@ -81,11 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"split read inside an arrow", {"\x1b[", "D"}, {kLeft}},
         DecodeCase{"split read after the ESC", {"\x1b", "[C"}, {kRight}},
         DecodeCase{"split read inside the modifiers", {"\x1b[1;", "5D"}, {ext(0x73)}},
-        DecodeCase{"Home End, xterm and vt220 forms", {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH\x1bOF"},
+        DecodeCase{"Home End, xterm and vt220 forms",
+                   {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH\x1bOF"},
                    {ext(0x47), ext(0x4F), ext(0x47), ext(0x4F), ext(0x47), ext(0x4F)}},
-        DecodeCase{"Insert Delete PageUp PageDown", {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"}, {ext(0x52), ext(0x53), ext(0x49), ext(0x51)}},
+        DecodeCase{"Insert Delete PageUp PageDown",
+                   {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"},
+                   {ext(0x52), ext(0x53), ext(0x49), ext(0x51)}},
         DecodeCase{"F1 to F4 in SS3 form", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, {ext(0x3B), ext(0x3C), ext(0x3D), ext(0x3E)}},
-        DecodeCase{"F5 to F12", {"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"},
+        DecodeCase{"F5 to F12",
+                   {"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"},
                    {ext(0x3F), ext(0x40), ext(0x41), ext(0x42), ext(0x43), ext(0x44), ext(0x85), ext(0x86)}},
         DecodeCase{"Shift+F1 and Ctrl+F12", {"\x1b[1;2P\x1b[24;5~"}, {ext(0x54), ext(0x8A)}},
         DecodeCase{"Linux console F1 and F5", {"\x1b[[A\x1b[[E"}, {ext(0x3B), ext(0x3F)}},
@@ -95,19 +99,39 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"control codes are themselves", {"\x03\x01\t"}, {ch('\x03'), ch('\x01'), ch('\t')}},
         DecodeCase{"NUL is Ctrl+@, never the Ctrl+Break entry", {std::string(1, '\0')}, {ext(0x03)}},
         DecodeCase{"Backspace", {"\x7f"}, {KeyEntry{8, 0x0E}}},
-        DecodeCase{"keypad digits in application mode", {"\x1bOp\x1bOy\x1bOk\x1bOX"}, {ch('0'), ch('9'), ch('+'), ch('=')}},
+        DecodeCase{
+            "keypad digits in application mode", {"\x1bOp\x1bOy\x1bOk\x1bOX"}, {ch('0'), ch('9'), ch('+'), ch('=')}},
         DecodeCase{"Esc at once followed by a letter is Alt+letter", {"\x1bx", "q"}, {ch('q')}},
         DecodeCase{"Alt+Enter is not Enter", {"\x1b\r"}, {}},
         DecodeCase{"unknown CSI dropped whole", {"\x1b[99~x\x1b[1;2;3Dy\x1b[?25hz"}, {ch('x'), ch('y'), ch('z')}},
         DecodeCase{"unknown SS3 dropped whole", {"\x1bOZ\x1bO5M!"}, {ch('!')}},
         DecodeCase{"focus and SGR mouse reports dropped", {"\x1b[I\x1b[O\x1b[<0;12;7M\x1b[<0;12;7m."}, {ch('.')}},
-        DecodeCase{"X10 mouse report dropped with its raw bytes", {"\x1b[M" "\r\x1b" "D", "k"}, {ch('k')}},
+        DecodeCase{"X10 mouse report dropped with its raw bytes",
+                   {"\x1b[M"
+                    "\r\x1b"
+                    "D",
+                    "k"},
+                   {ch('k')}},
         DecodeCase{"overlong sequence dropped whole", {"\x1b[" + std::string(40, '1') + "D."}, {ch('.')}},
         DecodeCase{"control byte breaks a sequence off and counts itself", {"\x1b[1;\r"}, {kEnter}},
-        DecodeCase{"UTF-8 characters dropped whole", {"\xc3\xa9" "a\xe2\x96\x80" "b\xf0\x9f\x98\x80"}, {ch('a'), ch('b')}},
-        DecodeCase{"UTF-8 split over reads", {"\xe2\x96", "\x80" "c"}, {ch('c')}},
-        DecodeCase{"stray continuation and invalid bytes dropped", {"\x80\xbf\xff\xc0" "d"}, {ch('d')}},
-        DecodeCase{"truncated UTF-8 then a key", {"\xe2\x96" "e"}, {ch('e')}},
+        DecodeCase{"UTF-8 characters dropped whole",
+                   {"\xc3\xa9"
+                    "a\xe2\x96\x80"
+                    "b\xf0\x9f\x98\x80"},
+                   {ch('a'), ch('b')}},
+        DecodeCase{"UTF-8 split over reads",
+                   {"\xe2\x96",
+                    "\x80"
+                    "c"},
+                   {ch('c')}},
+        DecodeCase{"stray continuation and invalid bytes dropped",
+                   {"\x80\xbf\xff\xc0"
+                    "d"},
+                   {ch('d')}},
+        DecodeCase{"truncated UTF-8 then a key",
+                   {"\xe2\x96"
+                    "e"},
+                   {ch('e')}},
         DecodeCase{"incomplete sequence at a quiet spell is dropped", {"\x1b[1;5"}, {}},
         DecodeCase{"ESC [ at a quiet spell (Alt+[) is no key", {"\x1b["}, {}}));
 
@@ -176,9 +200,8 @@ TEST(KeyDecoder, RandomInputNeverMakesUpTheProgramsKeys) {
     std::vector<bool> flushAfter(kBytesPerRun);
     for (int i = 0; i < kBytesPerRun; ++i) {
       const bool anyByte = random() % 4 == 0;
-      bytes[static_cast<std::size_t>(i)] =
-          anyByte ? static_cast<std::uint8_t>(random() & 0xFF)
-                  : static_cast<std::uint8_t>(alphabet[random() % alphabet.size()]);
+      bytes[static_cast<std::size_t>(i)] = anyByte ? static_cast<std::uint8_t>(random() & 0xFF)
+                                                   : static_cast<std::uint8_t>(alphabet[random() % alphabet.size()]);
       flushAfter[static_cast<std::size_t>(i)] = random() % 23 == 0;
     }
     TerminalKeyDecoder decoder;

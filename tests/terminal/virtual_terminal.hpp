@@ -65,7 +65,8 @@ class VirtualTerminal {
     std::size_t start = 0;
     while (start <= parameters.size()) {
       const std::size_t semicolon = parameters.find(';', start);
-      const std::string part = parameters.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
+      const std::string part =
+          parameters.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
       values.push_back(part.empty() ? 0 : std::stoi(part));
       if (semicolon == std::string::npos) break;
       start = semicolon + 1;
@@ -133,8 +134,10 @@ class VirtualTerminal {
     ASSERT_GE(column_, 0);
     ASSERT_LT(column_, columns_) << "write past the right edge";
     cells_[static_cast<std::size_t>(row_ * columns_ + column_)] = CellHalves{upper, lower};
-    if (column_ + 1 < columns_) ++column_;
-    else column_ = columns_;  // pending wrap: any further write without a move fails
+    if (column_ + 1 < columns_)
+      ++column_;
+    else
+      column_ = columns_;  // pending wrap: any further write without a move fails
   }
 
   int columns_, rows_;

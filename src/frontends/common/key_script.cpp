@@ -4,7 +4,6 @@
 #include <array>
 
 #include "frontends/common/decimal_number.hpp"
-
 #include "platform/pc_keys.hpp"
 
 namespace lattice {

@@ -16,8 +16,7 @@ namespace {
 bool timeUntil(std::optional<std::chrono::steady_clock::time_point> deadline, timespec& left) {
   if (!deadline) return false;
   const auto remaining = *deadline - std::chrono::steady_clock::now();
-  const auto nanoseconds =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(remaining).count();
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(remaining).count();
   const long long positive = nanoseconds > 0 ? nanoseconds : 0;
   left.tv_sec = static_cast<time_t>(positive / 1'000'000'000);
   left.tv_nsec = static_cast<long>(positive % 1'000'000'000);
@@ -27,8 +26,7 @@ bool timeUntil(std::optional<std::chrono::steady_clock::time_point> deadline, ti
 }  // namespace
 
 TerminalWaitResult waitForTerminal(int terminalFd, int wakeFd,
-                                   std::optional<std::chrono::steady_clock::time_point> deadline,
-                                   std::string& bytes) {
+                                   std::optional<std::chrono::steady_clock::time_point> deadline, std::string& bytes) {
   const RawMode raw(terminalFd);
   for (;;) {
     pollfd fds[2] = {{terminalFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};

@@ -21,7 +21,6 @@ enum class TerminalWaitResult {
 // `bytes`. wakeFd may be -1; without a deadline the wait has no end but
 // input, a wake-up or a hang-up.
 TerminalWaitResult waitForTerminal(int terminalFd, int wakeFd,
-                                   std::optional<std::chrono::steady_clock::time_point> deadline,
-                                   std::string& bytes);
+                                   std::optional<std::chrono::steady_clock::time_point> deadline, std::string& bytes);
 
 }  // namespace lattice

@@ -219,8 +219,8 @@ int runExport(const ExportSettings& options) {
     progress.end();
     return reportFailure(error);
   }
-  progress.finish(std::string(kCommandName) + ": wrote " + printable(target) + " (" + std::to_string(exporter.frames()) +
-                  (exporter.frames() == 1 ? " picture)" : " frames)"));
+  progress.finish(std::string(kCommandName) + ": wrote " + printable(target) + " (" +
+                  std::to_string(exporter.frames()) + (exporter.frames() == 1 ? " picture)" : " frames)"));
   return 0;
 }
 

@@ -45,8 +45,7 @@ void ignoreWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-bool writePagePng(std::FILE* out, const Page& page, int scale, const std::array<Rgb, 16>& palette,
-                  std::string& error) {
+bool writePagePng(std::FILE* out, const Page& page, int scale, const std::array<Rgb, 16>& palette, std::string& error) {
   PngOutput output;
   output.file = out;
   const ImageSize size = scaledSize(scale);

@@ -12,7 +12,6 @@
 namespace lattice {
 
 // Writes the PNG to `out`; false with `error` set when writing failed.
-bool writePagePng(std::FILE* out, const Page& page, int scale, const std::array<Rgb, 16>& palette,
-                  std::string& error);
+bool writePagePng(std::FILE* out, const Page& page, int scale, const std::array<Rgb, 16>& palette, std::string& error);
 
 }  // namespace lattice

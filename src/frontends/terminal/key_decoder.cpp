@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 
-
 // The terminal's modifier parameter: 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8.
 // Only the plain, Shift and Ctrl forms have a PC scan code of their own; the
 // rest are no key the program could know.
@@ -59,33 +58,65 @@ std::optional<Parameters> parseParameters(const char* body, int length) {
 
 std::optional<PcKey> letterKey(std::uint8_t final) {
   switch (final) {
-    case 'A': return kPcUp;
-    case 'B': return kPcDown;
-    case 'C': return kPcRight;
-    case 'D': return kPcLeft;
-    case 'H': return kPcHome;
-    case 'F': return kPcEnd;
-    case 'P': return pcFunctionKey(1);
-    case 'Q': return pcFunctionKey(2);
-    case 'R': return pcFunctionKey(3);
-    case 'S': return pcFunctionKey(4);
-    default: return std::nullopt;
+    case 'A':
+      return kPcUp;
+    case 'B':
+      return kPcDown;
+    case 'C':
+      return kPcRight;
+    case 'D':
+      return kPcLeft;
+    case 'H':
+      return kPcHome;
+    case 'F':
+      return kPcEnd;
+    case 'P':
+      return pcFunctionKey(1);
+    case 'Q':
+      return pcFunctionKey(2);
+    case 'R':
+      return pcFunctionKey(3);
+    case 'S':
+      return pcFunctionKey(4);
+    default:
+      return std::nullopt;
   }
 }
 
 // ESC [ n ~ : the editing keys and F1 to F12 (vt220 and xterm numbering).
 std::optional<PcKey> tildeKey(int number) {
   switch (number) {
-    case 1: case 7: return kPcHome;
-    case 2: return kPcInsert;
-    case 3: return kPcDelete;
-    case 4: case 8: return kPcEnd;
-    case 5: return kPcPageUp;
-    case 6: return kPcPageDown;
-    case 11: case 12: case 13: case 14: case 15: return pcFunctionKey(number - 10);
-    case 17: case 18: case 19: case 20: case 21: return pcFunctionKey(number - 11);
-    case 23: case 24: return pcFunctionKey(number - 12);
-    default: return std::nullopt;
+    case 1:
+    case 7:
+      return kPcHome;
+    case 2:
+      return kPcInsert;
+    case 3:
+      return kPcDelete;
+    case 4:
+    case 8:
+      return kPcEnd;
+    case 5:
+      return kPcPageUp;
+    case 6:
+      return kPcPageDown;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return pcFunctionKey(number - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return pcFunctionKey(number - 11);
+    case 23:
+    case 24:
+      return pcFunctionKey(number - 12);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -118,8 +149,10 @@ std::optional<KeyEntry> TerminalKeyDecoder::feed(std::uint8_t byte) {
           return std::nullopt;
         }
         if (byte >= 0x20 && byte <= 0x3F) {
-          if (bodyLength_ < kMaxBody) body_[bodyLength_++] = static_cast<char>(byte);
-          else bodyOverflow_ = true;
+          if (bodyLength_ < kMaxBody)
+            body_[bodyLength_++] = static_cast<char>(byte);
+          else
+            bodyOverflow_ = true;
           return std::nullopt;
         }
         if (byte >= 0x40 && byte <= 0x7E) {
@@ -161,7 +194,10 @@ std::optional<KeyEntry> TerminalKeyDecoder::ground(std::uint8_t byte) {
   if (byte == 0x00) return kPcNul;
   if (byte == 0x7F) return kPcBackspace;  // what terminals send for the Backspace key
   if (byte < 0x80) return KeyEntry{byte, 0};
-  const int continuation = byte >= 0xC2 && byte <= 0xDF ? 1 : byte >= 0xE0 && byte <= 0xEF ? 2 : byte >= 0xF0 && byte <= 0xF4 ? 3 : 0;
+  const int continuation = byte >= 0xC2 && byte <= 0xDF   ? 1
+                           : byte >= 0xE0 && byte <= 0xEF ? 2
+                           : byte >= 0xF0 && byte <= 0xF4 ? 3
+                                                          : 0;
   if (continuation > 0) {
     state_ = State::Utf8;
     bytesToSkip_ = continuation;

@@ -17,12 +17,12 @@ namespace lattice {
 inline constexpr int kLargestPictureWidth = 320;
 
 struct PictureLayout {
-  int columns = 0;     // the terminal's size in cells
+  int columns = 0;  // the terminal's size in cells
   int rows = 0;
-  int left = 0;        // the picture's first cell column and row, from 0
+  int left = 0;  // the picture's first cell column and row, from 0
   int top = 0;
-  int width = 0;       // the picture in half cells: width columns ...
-  int height = 0;      // ... by height half-cell rows
+  int width = 0;   // the picture in half cells: width columns ...
+  int height = 0;  // ... by height half-cell rows
   int cellRows() const { return (height + 1) / 2; }
 };
 

@@ -32,10 +32,12 @@ int runTerminal(PaceSettings pace, SceneEntry scene) {
   // signal that ended the run sent again) after everything is put back.
   StopSignals signals(StopSignals::Interrupts::EndTheCartoon, StopSignals::Resize::Notice);
   TerminalConsole console;
-  if (!console.hasTerminal()) return reportFailure("the terminal display needs a controlling terminal, and there is none");
+  if (!console.hasTerminal())
+    return reportFailure("the terminal display needs a controlling terminal, and there is none");
   const char* term = std::getenv("TERM");
   if (!terminalAddressesCursor(term, console.terminalFd()))
-    return reportFailure("this terminal cannot show the picture: it cannot move its cursor (" + describeTerm(term) + ")");
+    return reportFailure("this terminal cannot show the picture: it cannot move its cursor (" + describeTerm(term) +
+                         ")");
   TerminalHost host(console, pace, colourDepthFrom(std::getenv("COLORTERM"), term));
   auto program = std::make_unique<Program>(host, scene);
   host.attach(*program);

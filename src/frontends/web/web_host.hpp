@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/program.hpp"
-#include "frontends/common/pace.hpp"
 #include "frontends/common/key_script.hpp"
+#include "frontends/common/pace.hpp"
 #include "platform/host.hpp"
 
 namespace lattice {

@@ -70,10 +70,17 @@ std::optional<KeyEntry> keypad(SDL_Keycode key, KeyPress press) {
     std::optional<PcKey> cursorKey;
   };
   static constexpr std::array<Pad, 11> kPads = {{
-      {SDLK_KP_7, '7', kPcHome}, {SDLK_KP_8, '8', kPcUp},   {SDLK_KP_9, '9', kPcPageUp},
-      {SDLK_KP_4, '4', kPcLeft}, {SDLK_KP_5, '5', {}},    {SDLK_KP_6, '6', kPcRight},
-      {SDLK_KP_1, '1', kPcEnd},  {SDLK_KP_2, '2', kPcDown}, {SDLK_KP_3, '3', kPcPageDown},
-      {SDLK_KP_0, '0', kPcInsert}, {SDLK_KP_PERIOD, '.', kPcDelete},
+      {SDLK_KP_7, '7', kPcHome},
+      {SDLK_KP_8, '8', kPcUp},
+      {SDLK_KP_9, '9', kPcPageUp},
+      {SDLK_KP_4, '4', kPcLeft},
+      {SDLK_KP_5, '5', {}},
+      {SDLK_KP_6, '6', kPcRight},
+      {SDLK_KP_1, '1', kPcEnd},
+      {SDLK_KP_2, '2', kPcDown},
+      {SDLK_KP_3, '3', kPcPageDown},
+      {SDLK_KP_0, '0', kPcInsert},
+      {SDLK_KP_PERIOD, '.', kPcDelete},
   }};
   const bool cursorMode = held(press, KMOD_NUM) == shift(press);
   for (const Pad& pad : kPads) {
@@ -119,20 +126,34 @@ std::optional<KeyEntry> mapKeyPress(KeyPress press) {
     case SDLK_TAB:
       if (ctrl(press)) return std::nullopt;
       return shift(press) ? extended(kTabScan) : character(9, kTabScan);
-    case SDLK_LEFT: return cursor(kPcLeft, press);
-    case SDLK_RIGHT: return cursor(kPcRight, press);
-    case SDLK_UP: return cursor(kPcUp, press);
-    case SDLK_DOWN: return cursor(kPcDown, press);
-    case SDLK_HOME: return cursor(kPcHome, press);
-    case SDLK_END: return cursor(kPcEnd, press);
-    case SDLK_PAGEUP: return cursor(kPcPageUp, press);
-    case SDLK_PAGEDOWN: return cursor(kPcPageDown, press);
-    case SDLK_INSERT: return cursor(kPcInsert, press);
-    case SDLK_DELETE: return cursor(kPcDelete, press);
-    case SDLK_KP_DIVIDE: return ctrl(press) ? std::nullopt : std::optional(character('/'));
-    case SDLK_KP_MULTIPLY: return ctrl(press) ? std::nullopt : std::optional(character('*'));
-    case SDLK_KP_MINUS: return ctrl(press) ? std::nullopt : std::optional(character('-'));
-    case SDLK_KP_PLUS: return ctrl(press) ? std::nullopt : std::optional(character('+'));
+    case SDLK_LEFT:
+      return cursor(kPcLeft, press);
+    case SDLK_RIGHT:
+      return cursor(kPcRight, press);
+    case SDLK_UP:
+      return cursor(kPcUp, press);
+    case SDLK_DOWN:
+      return cursor(kPcDown, press);
+    case SDLK_HOME:
+      return cursor(kPcHome, press);
+    case SDLK_END:
+      return cursor(kPcEnd, press);
+    case SDLK_PAGEUP:
+      return cursor(kPcPageUp, press);
+    case SDLK_PAGEDOWN:
+      return cursor(kPcPageDown, press);
+    case SDLK_INSERT:
+      return cursor(kPcInsert, press);
+    case SDLK_DELETE:
+      return cursor(kPcDelete, press);
+    case SDLK_KP_DIVIDE:
+      return ctrl(press) ? std::nullopt : std::optional(character('/'));
+    case SDLK_KP_MULTIPLY:
+      return ctrl(press) ? std::nullopt : std::optional(character('*'));
+    case SDLK_KP_MINUS:
+      return ctrl(press) ? std::nullopt : std::optional(character('-'));
+    case SDLK_KP_PLUS:
+      return ctrl(press) ? std::nullopt : std::optional(character('+'));
     default:
       break;
   }

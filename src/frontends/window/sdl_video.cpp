@@ -6,8 +6,6 @@
 
 namespace lattice {
 
-int reportSdlFailure(const char* what) {
-  return reportFailure(std::string("cannot ") + what + ": " + SDL_GetError());
-}
+int reportSdlFailure(const char* what) { return reportFailure(std::string("cannot ") + what + ": " + SDL_GetError()); }
 
 }  // namespace lattice
