@@ -665,7 +665,12 @@ def main():
     finally:
         x.stop()
 
-    for renderer in (None, "software", "opengl"):
+    # Under an emulator (a cross-built program) only the default way: Mesa's
+    # OpenGL rasteriser, emulated too, would take many minutes a picture, and
+    # the ways differ in how the picture reaches the screen, not in what the
+    # CPU computes.
+    emulated = len(lattice) > 1
+    for renderer in (None,) if emulated else (None, "software", "opengl"):
         check_pictures(lattice, pages, renderer)
     check_huge_window(lattice, pages)
     check_server_loss(lattice)
