@@ -481,9 +481,10 @@ def check_huge_window(lattice, pages):
     x = Xserver()
     try:
         # AddressSanitizer's shadow memory and quarantine make any program
-        # larger: there only the growth counts.
+        # larger, and so does an emulator, whose own memory is the process's
+        # too: there only the growth counts.
         with open(lattice[-1], "rb") as f:
-            sanitized = b"__asan_init" in f.read()
+            sanitized = b"__asan_init" in f.read() or len(lattice) > 1
         window = Window(x, lattice, "--fast")
         check(window.wait_for_playback(), "huge: playback did not start")
         before = window.resident_kb() or 0
