@@ -129,9 +129,12 @@ TEST(TerminalRun, PrintsOneClearsItThenShowsThePicture) {
 
 // The end of every run: the picture's screen closed, the text screen left
 // blank, the user's own screen back, and nothing sent after that. (A press
-// that crossed the end is echoed by the terminal, which is back in its usual
-// mode: "^[" is no escape sequence.)
-void expectTerminalGivenBack(const std::string& out) {
+// that crossed the end is echoed by the terminal once its usual mode is back,
+// which comes before the blank text screen: "^[" is the terminal's, no
+// escape sequence of ours, and is left out.)
+void expectTerminalGivenBack(const std::string& output) {
+  std::string out = output;
+  for (std::size_t echo = out.find("^["); echo != std::string::npos; echo = out.find("^[", echo)) out.erase(echo, 2);
   const std::string ending = std::string(kClosePicture) + kClearScreen + kLeaveTextScreen;
   const std::size_t end = out.rfind(ending);
   ASSERT_NE(end, std::string::npos) << ::testing::PrintToString(
