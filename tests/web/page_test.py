@@ -115,9 +115,12 @@ class PageTest(unittest.TestCase):
     def press(self, key):
         ActionChains(self.driver).send_keys(key).perform()
 
-    def press_until(self, key, done, what, tries=12):
+    def press_until(self, key, done, what, tries=48):
         """A key pressed during the wait of a playback frame reaches the poll
-        that does not act on it and is lost, as in the window: press again."""
+        that does not act on it and is lost, as in the window: press again.
+        An arrow acts only when it lands in the 19 ms page copy, 27 % of a
+        frame at frameDelay 184, so 48 presses all miss once in 4 million
+        runs, where 12 missed once in 45."""
         for _ in range(tries):
             self.press(key)
             try:
