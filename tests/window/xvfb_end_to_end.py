@@ -506,11 +506,10 @@ def check_huge_window(lattice, pages):
 
 def check_server_loss(lattice):
     """The X server going away ends the program as closing the window
-    does: status 0, nothing on standard error. (A stopped server is not
-    tried under an emulator: on 32-bit ARM under qemu-user the program was
-    not seen to end within 5 s, which is not yet understood.)"""
-    emulated = len(lattice) > 1
-    for how in ("windowkill", "destroyed", "server killed") + (() if emulated else ("server stopped",)):
+    does: status 0, nothing on standard error. A stopped server is cut off
+    soon after SIGTERM, also when the run has already ended and closes its
+    window."""
+    for how in ("windowkill", "destroyed", "server killed", "server stopped"):
         x = Xserver()
         try:
             window = Window(x, lattice, "--fast")

@@ -25,10 +25,12 @@ class SdlVideo {
 };
 
 // Without its X server SDL would wait for ever for the window to go: the
-// process is ending, and the system takes back what is left.
+// process is ending, and the system takes back what is left. A server that
+// was stopped when the run ended is found out here, before SDL asks it
+// anything.
 struct WindowDeleter {
   void operator()(SDL_Window* window) const {
-    if (!XServerWatch::lost()) SDL_DestroyWindow(window);
+    if (XServerWatch::stillThere()) SDL_DestroyWindow(window);
   }
 };
 

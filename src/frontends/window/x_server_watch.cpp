@@ -14,6 +14,7 @@ namespace lattice {
 namespace {
 
 std::atomic<bool> serverLost{false};
+Display* watchedDisplay = nullptr;
 Window watchedWindow = 0;
 XErrorHandler previousErrorHandler = nullptr;
 
@@ -43,34 +44,40 @@ void XServerWatch::watch(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  auto* display = info.info.x11.display;
-  display_ = display;
+  watchedDisplay = info.info.x11.display;
   watchedWindow = info.info.x11.window;
   previousErrorHandler = XSetErrorHandler(onError);
   XSetIOErrorHandler(onIoError);
-  XSetIOErrorExitHandler(display, onIoErrorExit, nullptr);
+  XSetIOErrorExitHandler(watchedDisplay, onIoErrorExit, nullptr);
   thread_ = std::thread([this] { watchdog(); });
 }
 
 XServerWatch::~XServerWatch() {
-  if (!display_) return;
+  if (!thread_.joinable()) return;
   // Errors of the last requests (a window destroyed twice) come in here,
   // while our handler still takes them.
-  XSync(static_cast<Display*>(display_), False);
+  stillThere();
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_one();
   thread_.join();
+  // SDL closes the connection next.
+  watchedDisplay = nullptr;
   // The handlers stay: SDL's other connections to the same server, closed
   // last, would report its loss too.
 }
 
 bool XServerWatch::lost() { return serverLost; }
 
+bool XServerWatch::stillThere() {
+  if (watchedDisplay && !serverLost) XSync(watchedDisplay, False);
+  return !serverLost;
+}
+
 void XServerWatch::watchdog() {
-  const int connection = ConnectionNumber(static_cast<Display*>(display_));
+  const int connection = ConnectionNumber(watchedDisplay);
   int looksSinceSignal = 0;
   std::unique_lock lock(mutex_);
   while (!wake_.wait_for(lock, kWatchdogLook, [this] { return stopping_; })) {

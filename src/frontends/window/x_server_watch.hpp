@@ -38,10 +38,18 @@ class XServerWatch {
   // True once the server or the window has gone.
   static bool lost();
 
+  // Waits until the server has handled every request so far, and says
+  // whether it is still there. A stopped server holds this wait until the
+  // watchdog, once a stop signal has come, cuts the connection. SDL's own
+  // requests to a server cut off while it waited are not safe: SDL 2.26
+  // hides a window after a failed XGetWindowAttributes by reading the
+  // attributes it did not get, and may then wait for ever, at full speed,
+  // for an event from the lost server.
+  static bool stillThere();
+
  private:
   void watchdog();
 
-  void* display_ = nullptr;  // Display*
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable wake_;
