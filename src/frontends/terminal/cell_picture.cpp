@@ -21,7 +21,7 @@ void CellPicture::resize(int columns, int rows) {
   filter_.resize(layout_.width, layout_.height);
   const std::size_t cells = static_cast<std::size_t>(layout_.width) * static_cast<std::size_t>(layout_.cellRows());
   drawn_.assign(cells, kUnknownCell);
-  wanted_.assign(cells, 0);
+  shaded_.clear();
   order_.reserve(cells);
   clearPending_ = true;
 }
@@ -29,6 +29,20 @@ void CellPicture::resize(int columns, int rows) {
 std::uint16_t CellPicture::shownColour(const Page& page, int x, int y) const {
   if (y >= layout_.height) return codes_.shownAs[0];  // below an odd last half row: black
   return codes_.shownAs[shader_.shade(filter_.areas(page, x, y), filter_.total())];
+}
+
+const std::vector<std::uint32_t>& CellPicture::shadedCells(const Page& page) {
+  if (const std::vector<std::uint32_t>* kept = shaded_.find(page)) return *kept;
+  std::vector<std::uint32_t>& cells = shaded_.store(page);
+  const auto width = static_cast<std::size_t>(layout_.width);
+  cells.resize(width * static_cast<std::size_t>(layout_.cellRows()));
+  for (int row = 0; row < layout_.cellRows(); ++row)
+    for (std::size_t x = 0; x < width; ++x) {
+      const int ix = static_cast<int>(x);
+      cells[static_cast<std::size_t>(row) * width + x] =
+          static_cast<std::uint32_t>(shownColour(page, ix, 2 * row)) << 16 | shownColour(page, ix, 2 * row + 1);
+    }
+  return cells;
 }
 
 void CellPicture::moveTo(int column, int row, std::string& out) {
@@ -105,14 +119,13 @@ void CellPicture::render(const Page& page, std::string& out) {
   // row: each colour change is made once for all the cells that need it,
   // where going across the picture would change colours at almost every
   // changed cell of a picture with many shades.
+  const std::vector<std::uint32_t>& wanted = shadedCells(page);
   order_.clear();
   for (int row = 0; row < cellRows; ++row) {
     for (std::size_t x = 0; x < width; ++x) {
-      const int ix = static_cast<int>(x);
-      const std::uint32_t upper = shownColour(page, ix, 2 * row), lower = shownColour(page, ix, 2 * row + 1);
       const std::size_t index = static_cast<std::size_t>(row) * width + x;
-      wanted_[index] = upper << 16 | lower;
-      if (drawn_[index] == wanted_[index]) continue;
+      if (drawn_[index] == wanted[index]) continue;
+      const std::uint32_t upper = wanted[index] >> 16, lower = wanted[index] & 0xFFFF;
       // As putCell() mostly sends it: a cell of one colour as a full block in
       // that colour (0: either background), a cell half black in the other
       // colour on black, one of two other colours in the higher on the lower.
@@ -133,15 +146,15 @@ void CellPicture::render(const Page& page, std::string& out) {
       const auto blank = static_cast<std::uint32_t>(background_) << 16 | static_cast<std::uint32_t>(background_);
       const std::size_t gapStart = index - static_cast<std::size_t>(column - cursorColumn_);
       bool blanks = true;
-      for (std::size_t g = gapStart; g < index; ++g) blanks = blanks && drawn_[g] == blank && wanted_[g] == blank;
+      for (std::size_t g = gapStart; g < index; ++g) blanks = blanks && drawn_[g] == blank && wanted[g] == blank;
       if (blanks) {
         out.append(index - gapStart, ' ');
         cursorColumn_ = column;
       }
     }
     moveTo(column, row, out);
-    putCell(static_cast<int>(wanted_[index] >> 16), static_cast<int>(wanted_[index] & 0xFFFF), out);
-    drawn_[index] = wanted_[index];
+    putCell(static_cast<int>(wanted[index] >> 16), static_cast<int>(wanted[index] & 0xFFFF), out);
+    drawn_[index] = wanted[index];
   }
 }
 

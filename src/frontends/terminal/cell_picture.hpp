@@ -14,6 +14,7 @@
 #include "frontends/terminal/cell_colour.hpp"
 #include "frontends/terminal/colour_depth.hpp"
 #include "frontends/terminal/picture_layout.hpp"
+#include "frontends/terminal/shaded_pages.hpp"
 #include "platform/display_surface.hpp"
 
 namespace lattice {
@@ -38,6 +39,8 @@ class CellPicture {
   static constexpr std::uint32_t kUnknownCell = 0xFFFFFFFF;
   static constexpr int kUnknownColour = -1;
 
+  // Per picture cell, upper << 16 | lower, as `page` should look.
+  const std::vector<std::uint32_t>& shadedCells(const Page& page);
   void moveTo(int column, int row, std::string& out);
   // The bytes it takes to put these colours in force (kUnknownColour: any).
   std::size_t colourCost(int foreground, int background) const;
@@ -48,9 +51,9 @@ class CellPicture {
   CellShader shader_;
   PictureLayout layout_;
   BoxFilter filter_;
-  std::vector<std::uint32_t> drawn_;   // per picture cell: upper << 16 | lower, as last sent
-  std::vector<std::uint32_t> wanted_;  // per picture cell: upper << 16 | lower, as it should look
-  std::vector<std::uint64_t> order_;   // the cells to send, in order: sort key << 32 | index
+  std::vector<std::uint32_t> drawn_;  // per picture cell: upper << 16 | lower, as last sent
+  ShadedPages shaded_;
+  std::vector<std::uint64_t> order_;  // the cells to send, in order: sort key << 32 | index
   bool clearPending_ = true;
   int cursorColumn_ = -1;  // the terminal's cursor, when known
   int cursorRow_ = -1;
