@@ -23,10 +23,6 @@
 
 namespace lattice {
 
-// Each area is a request to the server: playback frames go out in coarser
-// areas than the CPU would copy.
-inline constexpr int kPixmapTiles = 16;
-
 class PixmapPresenter final : public Presenter {
  public:
   // Returns nothing when the window is on no X server, or on one whose
@@ -55,7 +51,7 @@ class PixmapPresenter final : public Presenter {
   void* visual_;  // Visual*
   void* gc_;      // GC
   PagePictures pictures_;
-  ShownPicture shown_{kPixmapTiles};
+  ShownPicture shown_;
   std::array<unsigned long, kFramePages + 1> pixmaps_{};
   std::vector<PixelRect> changed_;
   std::vector<std::uint32_t> band_;

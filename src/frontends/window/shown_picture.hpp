@@ -13,11 +13,13 @@
 
 namespace lattice {
 
+// Each area that changes is a request to the X server (a copy from a pixmap,
+// or a put of shared memory): a frame goes out in coarser areas than the CPU
+// would copy, since fewer, larger requests cost less on both sides.
+inline constexpr int kShownTiles = 16;
+
 class ShownPicture {
  public:
-  // Changed areas are found in tiles of `tile` picture pixels (scaled_page.hpp).
-  explicit ShownPicture(int tile = kFineTiles) : tile_(tile) {}
-
   // Nothing is known to be shown: the next picture goes out whole.
   void forget();
   // The layout changed: the pairs' areas are worked out again.
@@ -32,7 +34,6 @@ class ShownPicture {
   void shown(int source, const Page& page, bool framesFrozen);
 
  private:
-  int tile_;
   Page page_{};
   int source_ = -1;
   bool frozen_ = false;
