@@ -624,8 +624,10 @@ def main():
         send_delete_window(x.display, window.id)
         status = window.wait_exit(5)
         took = time.monotonic() - closed
+        errors = window.process.stderr.read().decode() if status is not None else "(still running)"
         print(f"closed at frameDelay {delay}: ended after {took:.3f} s", flush=True)
-        check(status == 0 and took < 1.0, f"window close: status {status} after {took:.3f} s")
+        check(status == 0 and took < 1.0 and not errors,
+              f"window close: status {status} after {took:.3f} s, standard error {errors!r}")
         window.end()
 
         # A thousand keys other than Enter and Esc change nothing for good.

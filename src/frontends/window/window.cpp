@@ -53,6 +53,7 @@ std::optional<int> runWindow(PaceSettings pace, Scaling scaling, std::string& no
   // quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   chooseVideoDrivers();
+  XServerWatch::handleErrors();
   SdlVideo video;
   if (!video.ok()) {
     // Told to stop while looking for a display: no other frontend is tried.

@@ -40,13 +40,16 @@ void onIoErrorExit(Display*, void*) { serverLost = true; }
 
 }  // namespace
 
+void XServerWatch::handleErrors() {
+  if (!previousErrorHandler) previousErrorHandler = XSetErrorHandler(onError);
+}
+
 void XServerWatch::watch(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   watchedDisplay = info.info.x11.display;
   watchedWindow = info.info.x11.window;
-  previousErrorHandler = XSetErrorHandler(onError);
   XSetIOErrorHandler(onIoError);
   XSetIOErrorExitHandler(watchedDisplay, onIoErrorExit, nullptr);
   thread_ = std::thread([this] { watchdog(); });

@@ -24,6 +24,13 @@ namespace lattice {
 
 class XServerWatch {
  public:
+  // Takes X errors before SDL starts. SDL's own handler then passes errors
+  // on to ours, and gives ours back when it closes its connections, where
+  // one more error may come in: the wake-up SDL sends to its window on a
+  // connection of its own when the window is closed during a wait, which
+  // the server can take after the window is gone.
+  static void handleErrors();
+
   XServerWatch() = default;
   // Takes pending X errors in, then stops the watchdog: before the
   // connection is closed. Once the server is lost, SDL must not be shut
