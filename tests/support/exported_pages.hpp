@@ -13,7 +13,9 @@
 
 namespace lattice::testing {
 
-// The 200-line 16-colour palette: attribute 0 to 15 in RGB.
+// The 200-line 16-colour palette: attribute 0 to 15 in RGB. Written out
+// here again, not taken from the program, so that a wrong colour in the
+// program's palette fails the export tests.
 extern const std::array<Colour, 16> kRgbiPalette;
 
 // The eight pages when the drawing ends, from `lattice --headless
