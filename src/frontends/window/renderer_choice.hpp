@@ -2,13 +2,11 @@
 // How the window is drawn. A GPU's renderer copies a texture for next to
 // nothing, so it gets one texture per frame page (texture_presenter.hpp). A
 // software OpenGL rasteriser (Mesa's llvmpipe on a machine without a GPU,
-// or under Xvfb) would spend far more of our CPU on every frame than the X
-// server copying pictures it keeps (pixmap_presenter.hpp): that is taken
-// instead, or, where the server does not take our pixels as they are, the
-// window's own surface with only what changed put on the screen
-// (surface_presenter.hpp). SDL_RENDER_DRIVER=software asks for the
-// surface; any other renderer it names is used as it is, a software OpenGL
-// included.
+// or under Xvfb) would spend far more of our CPU on every frame than
+// drawing into the window's surface ourselves, and putting on the screen
+// only what changed (surface_presenter.hpp): that is taken instead, and is
+// also what SDL_RENDER_DRIVER=software asks for. Any other renderer that
+// SDL_RENDER_DRIVER names is used as it is, a software OpenGL included.
 
 #include <SDL_video.h>
 
@@ -20,9 +18,5 @@ namespace lattice {
 
 // Returns nothing (SDL_GetError() tells why) when the window cannot be drawn.
 std::unique_ptr<Presenter> makePresenter(SDL_Window* window, Scaling scaling);
-
-// The same without a renderer, for a window that cannot take one (another
-// client's): pixmaps, else the window's surface.
-std::unique_ptr<Presenter> makePresenterWithoutRenderer(SDL_Window* window, Scaling scaling);
 
 }  // namespace lattice
