@@ -2,11 +2,13 @@
 // How the window is drawn. A GPU's renderer copies a texture for next to
 // nothing, so it gets one texture per frame page (texture_presenter.hpp). A
 // software OpenGL rasteriser (Mesa's llvmpipe on a machine without a GPU,
-// or under Xvfb) would spend far more of our CPU on every frame than
-// drawing into the window's surface ourselves, and putting on the screen
-// only what changed (surface_presenter.hpp): that is taken instead, and is
-// also what SDL_RENDER_DRIVER=software asks for. Any other renderer that
-// SDL_RENDER_DRIVER names is used as it is, a software OpenGL included.
+// or under Xvfb) would spend far more of our CPU on every frame than the X
+// server copying pictures it keeps (pixmap_presenter.hpp): that is taken
+// instead, or, where the server does not take our pixels as they are, the
+// window's own surface with only what changed put on the screen
+// (surface_presenter.hpp). SDL_RENDER_DRIVER=software asks for the
+// surface; any other renderer it names is used as it is, a software OpenGL
+// included.
 
 #include <SDL_video.h>
 
