@@ -50,6 +50,10 @@ std::unique_ptr<Presenter> makePresenter(SDL_Window* window, Scaling scaling) {
   if (renderer && (asked || !rasterisesInSoftware(renderer)))
     return std::make_unique<TexturePresenter>(renderer, scaling);
   if (renderer) SDL_DestroyRenderer(renderer);
+  return makePresenterWithoutRenderer(window, scaling);
+}
+
+std::unique_ptr<Presenter> makePresenterWithoutRenderer(SDL_Window* window, Scaling scaling) {
   if (auto pixmaps = PixmapPresenter::make(window, scaling)) return pixmaps;
   return surfacePresenter(window, scaling);
 }

@@ -21,4 +21,8 @@ namespace lattice {
 // Returns nothing (SDL_GetError() tells why) when the window cannot be drawn.
 std::unique_ptr<Presenter> makePresenter(SDL_Window* window, Scaling scaling);
 
+// The same without a renderer, for a window that cannot take one (another
+// client's): pixmaps, else the window's surface.
+std::unique_ptr<Presenter> makePresenterWithoutRenderer(SDL_Window* window, Scaling scaling);
+
 }  // namespace lattice

@@ -24,11 +24,6 @@ int runScreensaver(PaceSettings pace, const ScreensaverSettings& settings) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window is an X window, whatever the user's SDL_VIDEODRIVER says.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  // SDL's software renderer, into the window's own pixels: the root window
-  // takes no OpenGL context, and another client's window has the visual its
-  // owner chose.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SdlVideo video;
   if (!video.ok()) return reportSdlFailure("start SDL's X11 video");
 
@@ -46,9 +41,9 @@ int runScreensaver(PaceSettings pace, const ScreensaverSettings& settings) {
   // Each drawing starts as the first did: a presenter that has kept no frame
   // page of the last playback, and a pace from its start.
   for (;;) {
-    // SDL's software renderer (the hint above): the window's own surface,
-    // and only what changed put on the screen.
-    const std::unique_ptr<Presenter> presenter = makePresenter(adopted->window(), Scaling::Sharp);
+    // No renderer: the root window takes no OpenGL context, and another
+    // client's window has the visual its owner chose.
+    const std::unique_ptr<Presenter> presenter = makePresenterWithoutRenderer(adopted->window(), Scaling::Sharp);
     if (!presenter) return reportSdlFailure("draw in the window");
     WindowHost window(adopted->window(), *presenter, console, pace, signals, true);
     ScreensaverHost host(window, *adopted, restartAfter);
