@@ -2,11 +2,13 @@
 """The screensaver's settings file and desktop entry, against the format and
 against the program.
 
-Usage: screensaver_settings_test.py LATTICE_BINARY SETTINGS.xml ENTRY.desktop SCHEMA.xsd
+Usage: screensaver_settings_test.py LATTICE_BINARY SETTINGS.xml ENTRY.desktop SCHEMA_FOLDER
 
 - The settings file is valid against the schema of XScreenSaver's settings
-  files, and so are the files of Debian's own hacks (xscreensaver-data),
-  which shows that the schema describes the format XScreenSaver reads.
+  files (SCHEMA_FOLDER/schema.xsd). So are the settings of a few of Debian's
+  own hacks kept beside it (debian/), which shows that the schema describes
+  the format XScreenSaver reads, and files that break one rule each
+  (invalid/) are refused, which shows that it is not too lax.
 - It names the hack as the program is installed; its sliders' defaults lie
   between their ends and are the program's own defaults (from --help); the
   program accepts every command line the panel can make (each slider at both
@@ -16,12 +18,12 @@ Usage: screensaver_settings_test.py LATTICE_BINARY SETTINGS.xml ENTRY.desktop SC
 """
 
 import glob
+import os
 import re
 import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
-DEBIAN_SETTINGS = "/usr/share/xscreensaver/config/*.xml"
 HACK_FOLDER = "/usr/libexec/xscreensaver"
 
 failures = []
@@ -51,13 +53,20 @@ def help_defaults(binary):
 
 
 def main():
-    binary, settings, entry, schema = sys.argv[1:5]
+    binary, settings, entry, folder = sys.argv[1:5]
+    schema = os.path.join(folder, "schema.xsd")
     ok, errors = validate(schema, [settings])
     check(ok, f"{settings} is not valid:\n{errors}")
-    debian = sorted(glob.glob(DEBIAN_SETTINGS))
-    if check(len(debian) >= 10, f"only {len(debian)} of Debian's settings files (package xscreensaver-data)"):
-        ok, errors = validate(schema, debian)
-        check(ok, f"Debian's settings files do not all fit the schema:\n{errors}")
+    debian = sorted(glob.glob(os.path.join(folder, "debian", "*.xml")))
+    check(len(debian) >= 3, f"only {len(debian)} of Debian's settings files in {folder}/debian")
+    for file in debian:
+        ok, errors = validate(schema, [file])
+        check(ok, f"Debian's {os.path.basename(file)} does not fit the schema:\n{errors}")
+    invalid = sorted(glob.glob(os.path.join(folder, "invalid", "*.xml")))
+    check(invalid, f"no file in {folder}/invalid")
+    for file in invalid:
+        ok, _ = validate(schema, [file])
+        check(not ok, f"the schema takes {os.path.basename(file)}, which breaks one of its rules")
 
     root = ElementTree.parse(settings).getroot()
     name = root.get("name")
