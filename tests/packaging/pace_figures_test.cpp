@@ -1,5 +1,6 @@
-// The pace's figures where they are written out by hand, in the README, the
-// manual page and the comment of pace.hpp, and where --help derives them:
+// The pace's figures where they are written out by hand, in the notes of
+// docs/, the manual page and the comment of pace.hpp, and where --help
+// derives them:
 // each figure is worked out here from the pace's constants, so a change of
 // the pace that leaves a document behind, or a figure edited by hand, fails.
 
@@ -71,7 +72,8 @@ struct Figures {
 };
 
 struct Phrase {
-  const char* where;  // "README", "manual", "pace.hpp" or "--help"
+  // A note of docs/ ("docs/window.md"), "manual", "pace.hpp" or "--help".
+  std::string where;
   std::string text;
 };
 
@@ -79,23 +81,23 @@ std::vector<Phrase> phrases() {
   const Figures f;
   const std::string steps = "15,120";
   return {
-      {"README", "A page copy onto the visible page costs " + f.copy + " and a pass of the playback wait a " +
-                     f.passesPerCopy + "th of that"},
-      {"README", "the build-up of " + steps + " steps takes about " + f.buildUp + " and animates at " +
-                     f.stepsPerSecond + " steps a second"},
-      {"README", "playback at the starting frameDelay of " + f.startingDelay + " runs at about " + f.framesPerSecond +
-                     " frames a second with the copy taking three quarters of each frame"},
-      {"README", "(frameDelay " + f.startingDelay + ", " + f.framesPerSecond + " frames a second)"},
-      {"README", "At the starting pace of " + f.framesPerSecond + " frames a second"},
-      {"README",
+      {"docs/window.md", "A page copy onto the visible page costs " + f.copy + " and a pass of the playback wait a " +
+                             f.passesPerCopy + "th of that"},
+      {"docs/window.md", "the build-up of " + steps + " steps takes about " + f.buildUp + " and animates at " +
+                             f.stepsPerSecond + " steps a second"},
+      {"docs/window.md", "playback at the starting frameDelay of " + f.startingDelay + " runs at about " +
+                             f.framesPerSecond + " frames a second with the copy taking three quarters of each frame"},
+      {"docs/figures.md", "(frameDelay " + f.startingDelay + ", " + f.framesPerSecond + " frames a second)"},
+      {"docs/terminal.md", "At the starting pace of " + f.framesPerSecond + " frames a second"},
+      {"docs/web.md",
        "the build-up makes " + f.stepsPerSecond + " steps a second (" + f.stepsAtDoubleSpeed + " with #speed=2)"},
-      {"README", "the frame time of the starting pace, " + f.frame + " (" + f.frameFraction + ")"},
-      {"README",
+      {"docs/export.md", "the frame time of the starting pace, " + f.frame + " (" + f.frameFraction + ")"},
+      {"docs/export.md",
        "The frame rate is constant and exact: " + f.rateFraction + " frames a second (" + f.rateToTwoPlaces + ")"},
-      {"README", "one frame every K commits (--every K, default " + std::to_string(ExportSettings().every) + ") of " +
-                     f.copy + " each"},
-      {"README", "one frame every K × " + f.copy + " (" + f.buildFrames + " by default; --every 1 gives the full " +
-                     f.stepsPerSecondExactly + " frames a second)"},
+      {"docs/export.md", "one frame every K commits (--every K, default " + std::to_string(ExportSettings().every) +
+                             ") of " + f.copy + " each"},
+      {"docs/export.md", "one frame every K × " + f.copy + " (" + f.buildFrames +
+                             " by default; --every 1 gives the full " + f.stepsPerSecondExactly + " frames a second)"},
       {"manual", steps + " steps, about " + f.buildUp + " at the normal pace"},
       {"manual", f.frame + " a frame (" + f.framesPerSecond + " frames a second)"},
       {"manual", "exactly " + f.rateFraction + " frames a second"},
@@ -117,13 +119,14 @@ TEST(PaceFigures, TheDocumentsQuoteThePace) {
   EXPECT_DOUBLE_EQ(Pace::kPageCopySeconds / Pace::kStartingFrameSeconds, 0.75);
   const auto help = runLattice({"--help"});
   ASSERT_EQ(help.status, 0);
-  const std::map<std::string, std::string> documents = {
-      {"README", flowingText(readFile(LATTICE_README))},
+  std::map<std::string, std::string> documents = {
       {"manual", flowingText(readFile(LATTICE_MAN_PAGE))},
       {"pace.hpp", flowingText(std::regex_replace(readFile(LATTICE_PACE_HEADER), std::regex("\n// "), " "))},
       {"--help", flowingText(help.standardOutput)},
   };
   for (const Phrase& phrase : phrases()) {
+    if (phrase.where.rfind("docs/", 0) == 0 && !documents.contains(phrase.where))
+      documents[phrase.where] = flowingText(readFile(std::string(LATTICE_SOURCE_DIR "/") + phrase.where));
     EXPECT_NE(documents.at(phrase.where).find(phrase.text), std::string::npos)
         << phrase.where << " lacks: " << phrase.text;
   }

@@ -6,8 +6,8 @@
 // fixed cost and sleep through it.
 //
 // This is where the pace's figures come from: --help derives them from the
-// constants below, and a test checks the README's and the manual's against
-// them.
+// constants below, and a test checks the notes of docs/ and the manual page
+// against them.
 //
 // Page copy: 19 ms. The build-up is one copy per drawing step, so its 15,120
 // steps take about 4 minutes 47 seconds, 53 commits a second, which already
