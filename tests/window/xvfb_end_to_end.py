@@ -257,10 +257,9 @@ def placement(width, height, scaling):
     if scaling == "stretch":
         return centred(room_w, room_h, False)
     if scaling == "integer":
-        for columns in range(room_w // 320, 0, -1):
-            rows = (columns * 12 + 5) // 10
-            if rows * 200 <= room_h:
-                return centred(columns * 320, rows * 200, True)
+        for rows in range(room_h // 200, 0, -1):
+            if rows * 200 * 4 // 3 <= room_w:
+                return centred(rows * 200 * 4 // 3, rows * 200, rows * 200 * 4 // 3 % 320 == 0)
     multiple = min(room_w // 1600, room_h // 1200)
     if multiple >= 1:
         return centred(multiple * 1600, multiple * 1200, True)
