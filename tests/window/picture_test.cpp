@@ -284,7 +284,7 @@ std::vector<Page> changingPages() {
 const std::pair<int, int> kSizes[] = {{960, 720}, {1000, 750}, {1600, 1200}, {1100, 600}, {150, 100}};
 
 // A picture brought in step with page after page equals a fresh one.
-TEST(ScaledPage, UpdatesOnlyWhatChangedAndStaysExact) {
+TEST(ScaledPage, StaysExactPageAfterPage) {
   for (const auto& [width, height] : kSizes)
     for (const Scaling scaling : {Scaling::Sharp, Scaling::Stretch, Scaling::Integer}) {
       const SharpScaler scaler(placePicture(width, height, scaling));
@@ -292,6 +292,38 @@ TEST(ScaledPage, UpdatesOnlyWhatChangedAndStaysExact) {
       for (const Page& page : changingPages()) {
         picture.update(page);
         EXPECT_EQ(wholePicture(picture, scaler), scaled(page, width, height, scaling)) << width << "x" << height;
+      }
+    }
+}
+
+// Any area, copied alone into a buffer wider than itself, is that part of
+// the whole picture: an area that starts or ends inside a run of repeated
+// rows or inside a blend, one pixel, a column, the whole.
+TEST(ScaledPage, AnyAreaIsThatPartOfTheWholePicture) {
+  const Page page = patternedPage();
+  for (const auto& [width, height] : kSizes)
+    for (const Scaling scaling : {Scaling::Sharp, Scaling::Stretch, Scaling::Integer}) {
+      const SharpScaler scaler(placePicture(width, height, scaling));
+      ScaledPage picture(scaler);
+      picture.update(page);
+      const std::vector<std::uint32_t> whole = wholePicture(picture, scaler);
+      const int w = scaler.width();
+      const int h = scaler.height();
+      for (const PixelRect& area : {PixelRect{0, 0, w, h}, PixelRect{0, 1, w, h - 1}, PixelRect{1, 2, 1, 1},
+                                    PixelRect{w / 3, h / 3 + 1, w / 3, h / 3}, PixelRect{w - 1, 0, 1, h},
+                                    PixelRect{0, h - 5, w, 5}, PixelRect{7, 11, w / 2 - 3, 17}}) {
+        const int pitch = area.width + 9;
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch * area.height), 0x12345678u);
+        picture.copyArea(area, out.data(), pitch);
+        int wrong = 0;
+        for (int y = 0; y < area.height; ++y)
+          for (int x = 0; x < pitch; ++x) {
+            const std::uint32_t expected =
+                x < area.width ? whole[static_cast<std::size_t>((area.y + y) * w + area.x + x)] : 0x12345678u;
+            wrong += out[static_cast<std::size_t>(y * pitch + x)] != expected;
+          }
+        EXPECT_EQ(wrong, 0) << width << "x" << height << " scaling " << static_cast<int>(scaling) << " area " << area.x
+                            << "," << area.y << " " << area.width << "x" << area.height;
       }
     }
 }

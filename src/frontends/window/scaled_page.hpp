@@ -1,8 +1,12 @@
 #pragma once
-// One page at its size in the window, kept in memory of our own: its
-// distinct output rows (see sharp_scaler.hpp), brought in step with the page
-// by scaling again only the pixels that changed.
+// One page at its size in the window: the page and the palette it was
+// last brought in step with, from which any area of the output is scaled
+// when it is asked for (see sharp_scaler.hpp). Nothing at output size is
+// kept: a presenter copies an area once into what the screen shows (a
+// pixmap, a texture, the window's surface), and seven pictures kept at
+// output width would take more memory than the rest of the program.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -13,29 +17,22 @@ namespace lattice {
 
 class ScaledPage {
  public:
-  explicit ScaledPage(const SharpScaler& scaler);
+  explicit ScaledPage(const SharpScaler& scaler) : scaler_(&scaler) {}
 
-  // Scales `page` with the scaler's palette. Only the pixels that changed
-  // since the last update with the same palette are scaled again; `changed`,
-  // when given, receives the output areas that may differ from the last
-  // picture (the whole place the first time).
+  // Takes `page` with the scaler's palette; `changed`, when given, receives
+  // the output areas that may differ from the last picture (the whole place
+  // the first time, and when the palette changed).
   void update(const Page& page, std::vector<PixelRect>* changed = nullptr);
 
   // The page it shows; valid after the first update.
   const Page& page() const { return page_; }
 
-  // Output row y, width() pixels, 0xAARRGGBB.
-  const std::uint32_t* row(int y) const {
-    return pixels_.data() + static_cast<std::size_t>(scaler_->distinctRowOf(y)) * width_;
-  }
-  // Copies an area of the output to `out` (its top left), rows `pitch`
-  // pixels apart.
+  // Scales an area of the output of the last update into `out` (its top
+  // left), rows `pitch` pixels apart, 0xAARRGGBB.
   void copyArea(const PixelRect& area, std::uint32_t* out, int pitch) const;
 
  private:
   const SharpScaler* scaler_;
-  std::size_t width_;
-  std::vector<std::uint32_t> pixels_;  // distinct rows, width_ apart
   Page page_{};
   std::array<Rgb, 16> palette_{};
   bool ready_ = false;

@@ -67,8 +67,7 @@ SharpScaler::SharpScaler(const PicturePlacement& placement)
       columns_(tapsFor(placement.place.width, kScreenWidth, placement.enlargeX, placement.exact)),
       rows_(tapsFor(placement.place.height, kScreenHeight, placement.enlargeY, placement.exact)),
       columnSpans_(spansOf(columns_, kScreenWidth)),
-      rowSpans_(spansOf(rows_, kScreenHeight)),
-      rowsUsing_(kScreenHeight) {
+      rowSpans_(spansOf(rows_, kScreenHeight)) {
   std::vector<int> weights;
   for (const Tap& tap : rows_) {
     const bool known = !distinctRows_.empty() && distinctRows_.back().first == tap.first &&
@@ -76,9 +75,6 @@ SharpScaler::SharpScaler(const PicturePlacement& placement)
     if (!known) {
       distinctRows_.push_back({tap.first, tap.second, 0});
       weights.push_back(tap.weight);
-      const int index = static_cast<int>(distinctRows_.size()) - 1;
-      rowsUsing_[static_cast<std::size_t>(tap.first)].push_back(index);
-      if (tap.second != tap.first) rowsUsing_[static_cast<std::size_t>(tap.second)].push_back(index);
     }
     outputRowSource_.push_back(static_cast<int>(distinctRows_.size()) - 1);
   }
@@ -123,7 +119,7 @@ void SharpScaler::expandRow(const Page& page, const DistinctRow& row, int begin,
   };
   for (int x = begin; x < end; ++x) {
     const Tap& tap = columns_[static_cast<std::size_t>(x)];
-    out[x] = tap.weight == 0 ? mixed(tap.first) : blend(mixed(tap.first), mixed(tap.second), tap.weight);
+    out[x - begin] = tap.weight == 0 ? mixed(tap.first) : blend(mixed(tap.first), mixed(tap.second), tap.weight);
   }
 }
 
