@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -283,47 +284,65 @@ std::vector<Page> changingPages() {
 
 const std::pair<int, int> kSizes[] = {{960, 720}, {1000, 750}, {1600, 1200}, {1100, 600}, {150, 100}};
 
-// A picture brought in step with page after page equals a fresh one.
+constexpr ScaledPage::Storage kStorages[] = {ScaledPage::Storage::FromPage, ScaledPage::Storage::Kept};
+
+// A picture brought in step with page after page, and with a palette that
+// changes, equals a fresh one.
 TEST(ScaledPage, StaysExactPageAfterPage) {
+  std::array<Rgb, 16> dimmed = kStandardPalette;
+  for (Rgb& colour : dimmed) colour = {static_cast<std::uint8_t>(colour.red / 2), colour.green, colour.blue};
   for (const auto& [width, height] : kSizes)
-    for (const Scaling scaling : {Scaling::Sharp, Scaling::Stretch, Scaling::Integer}) {
-      const SharpScaler scaler(placePicture(width, height, scaling));
-      ScaledPage picture(scaler);
-      for (const Page& page : changingPages()) {
-        picture.update(page);
-        EXPECT_EQ(wholePicture(picture, scaler), scaled(page, width, height, scaling)) << width << "x" << height;
+    for (const Scaling scaling : {Scaling::Sharp, Scaling::Stretch, Scaling::Integer})
+      for (const ScaledPage::Storage storage : kStorages) {
+        SharpScaler scaler(placePicture(width, height, scaling));
+        ScaledPage picture(scaler, storage);
+        int step = 0;
+        for (const Page& page : changingPages()) {
+          scaler.usePalette(++step == 3 ? dimmed : kStandardPalette);
+          picture.update(page);
+          ScaledPage fresh(scaler);
+          fresh.update(page);
+          EXPECT_EQ(wholePicture(picture, scaler), wholePicture(fresh, scaler))
+              << width << "x" << height << " storage " << static_cast<int>(storage) << " step " << step;
+        }
       }
-    }
 }
 
 // Any area, copied alone into a buffer wider than itself, is that part of
-// the whole picture: an area that starts or ends inside a run of repeated
-// rows or inside a blend, one pixel, a column, the whole.
+// the whole picture, scaled from the page or kept: an area that starts or
+// ends inside a run of repeated rows or inside a blend, one pixel, a
+// column, the whole.
 TEST(ScaledPage, AnyAreaIsThatPartOfTheWholePicture) {
   const Page page = patternedPage();
   for (const auto& [width, height] : kSizes)
     for (const Scaling scaling : {Scaling::Sharp, Scaling::Stretch, Scaling::Integer}) {
       const SharpScaler scaler(placePicture(width, height, scaling));
-      ScaledPage picture(scaler);
+      ScaledPage picture(scaler, ScaledPage::Storage::Kept);
       picture.update(page);
       const std::vector<std::uint32_t> whole = wholePicture(picture, scaler);
+      ScaledPage fromPage(scaler);
+      fromPage.update(page);
+      ASSERT_EQ(wholePicture(fromPage, scaler), whole) << width << "x" << height;
       const int w = scaler.width();
       const int h = scaler.height();
       for (const PixelRect& area : {PixelRect{0, 0, w, h}, PixelRect{0, 1, w, h - 1}, PixelRect{1, 2, 1, 1},
                                     PixelRect{w / 3, h / 3 + 1, w / 3, h / 3}, PixelRect{w - 1, 0, 1, h},
                                     PixelRect{0, h - 5, w, 5}, PixelRect{7, 11, w / 2 - 3, 17}}) {
-        const int pitch = area.width + 9;
-        std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch * area.height), 0x12345678u);
-        picture.copyArea(area, out.data(), pitch);
-        int wrong = 0;
-        for (int y = 0; y < area.height; ++y)
-          for (int x = 0; x < pitch; ++x) {
-            const std::uint32_t expected =
-                x < area.width ? whole[static_cast<std::size_t>((area.y + y) * w + area.x + x)] : 0x12345678u;
-            wrong += out[static_cast<std::size_t>(y * pitch + x)] != expected;
-          }
-        EXPECT_EQ(wrong, 0) << width << "x" << height << " scaling " << static_cast<int>(scaling) << " area " << area.x
-                            << "," << area.y << " " << area.width << "x" << area.height;
+        for (const ScaledPage* source : {&fromPage, &picture}) {
+          const int pitch = area.width + 9;
+          std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch * area.height), 0x12345678u);
+          source->copyArea(area, out.data(), pitch);
+          int wrong = 0;
+          for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < pitch; ++x) {
+              const std::uint32_t expected =
+                  x < area.width ? whole[static_cast<std::size_t>((area.y + y) * w + area.x + x)] : 0x12345678u;
+              wrong += out[static_cast<std::size_t>(y * pitch + x)] != expected;
+            }
+          EXPECT_EQ(wrong, 0) << width << "x" << height << " scaling " << static_cast<int>(scaling) << " area "
+                              << area.x << "," << area.y << " " << area.width << "x" << area.height
+                              << (source == &picture ? " kept" : " from the page");
+        }
       }
     }
 }
@@ -362,16 +381,18 @@ TEST(ScaledPage, ChangedAreasCoverEveryChangedPixel) {
 TEST(ScaledPage, UpdateReportsTheChangedAreas) {
   const std::vector<Page> pages = changingPages();
   const SharpScaler scaler(placePicture(1000, 750));
-  ScaledPage picture(scaler);
-  std::vector<PixelRect> reported;
-  picture.update(pages[0], &reported);
-  EXPECT_EQ(reported, (std::vector<PixelRect>{{0, 0, 1000, 750}}));
-  for (std::size_t i = 1; i < pages.size(); ++i) {
-    reported.clear();
-    picture.update(pages[i], &reported);
-    std::vector<PixelRect> expected;
-    changedAreas(pages[i - 1], pages[i], scaler, expected);
-    EXPECT_EQ(reported, expected) << i;
+  for (const ScaledPage::Storage storage : kStorages) {
+    ScaledPage picture(scaler, storage);
+    std::vector<PixelRect> reported;
+    picture.update(pages[0], &reported);
+    EXPECT_EQ(reported, (std::vector<PixelRect>{{0, 0, 1000, 750}}));
+    for (std::size_t i = 1; i < pages.size(); ++i) {
+      reported.clear();
+      picture.update(pages[i], &reported);
+      std::vector<PixelRect> expected;
+      changedAreas(pages[i - 1], pages[i], scaler, expected);
+      EXPECT_EQ(reported, expected) << i << " storage " << static_cast<int>(storage);
+    }
   }
 }
 

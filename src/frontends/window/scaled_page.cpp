@@ -17,17 +17,33 @@ PixelRect outputArea(const SharpScaler& scaler, int column, int endColumn, int r
 
 }  // namespace
 
+ScaledPage::ScaledPage(const SharpScaler& scaler, Storage storage)
+    : scaler_(&scaler),
+      width_(static_cast<std::size_t>(scaler.width())),
+      kept_(storage == Storage::Kept ? scaler.distinctRows().size() * width_ : 0) {}
+
 void ScaledPage::update(const Page& page, std::vector<PixelRect>* changed) {
   const SharpScaler& scaler = *scaler_;
-  if (changed) {
-    if (!ready_ || palette_ != scaler.palette())
-      changed->push_back({0, 0, scaler.width(), scaler.height()});
-    else
-      changedAreas(page_, page, scaler, *changed);
-  }
+  changed_.clear();
+  if (!ready_ || palette_ != scaler.palette())
+    changed_.push_back({0, 0, scaler.width(), scaler.height()});
+  else
+    changedAreas(page_, page, scaler, changed_);
   page_ = page;
   palette_ = scaler.palette();
   ready_ = true;
+  if (!kept_.empty()) {
+    // Each distinct row an area crosses is scaled again over its width.
+    const auto& rows = scaler.distinctRows();
+    for (const PixelRect& area : changed_)
+      for (int y = area.y; y < area.y + area.height; ++y) {
+        const int distinct = scaler.distinctRowOf(y);
+        if (y > area.y && distinct == scaler.distinctRowOf(y - 1)) continue;
+        scaler.expandRow(page_, rows[static_cast<std::size_t>(distinct)], area.x, area.x + area.width,
+                         &kept_[static_cast<std::size_t>(distinct) * width_ + static_cast<std::size_t>(area.x)]);
+      }
+  }
+  if (changed) changed->insert(changed->end(), changed_.begin(), changed_.end());
 }
 
 void ScaledPage::copyArea(const PixelRect& area, std::uint32_t* out, int pitch) const {
@@ -36,12 +52,15 @@ void ScaledPage::copyArea(const PixelRect& area, std::uint32_t* out, int pitch) 
   for (int y = 0; y < area.height; ++y) {
     std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch;
     const int distinct = scaler.distinctRowOf(area.y + y);
-    // An output row is mostly the same row as the one above it.
-    if (y > 0 && distinct == scaler.distinctRowOf(area.y + y - 1))
+    if (!kept_.empty()) {
+      std::memcpy(row, &kept_[static_cast<std::size_t>(distinct) * width_ + static_cast<std::size_t>(area.x)], bytes);
+    } else if (y > 0 && distinct == scaler.distinctRowOf(area.y + y - 1)) {
+      // An output row is mostly the same row as the one above it.
       std::memcpy(row, row - pitch, bytes);
-    else
+    } else {
       scaler.expandRow(page_, scaler.distinctRows()[static_cast<std::size_t>(distinct)], area.x, area.x + area.width,
                        row);
+    }
   }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// One page at its size in the window: the page and the palette it was
-// last brought in step with, from which any area of the output is scaled
-// when it is asked for (see sharp_scaler.hpp). Nothing at output size is
-// kept: a presenter copies an area once into what the screen shows (a
-// pixmap, a texture, the window's surface), and seven pictures kept at
-// output width would take more memory than the rest of the program.
+// One page at its size in the window (see sharp_scaler.hpp). A presenter
+// that copies each area once into what the screen keeps (a pixmap, a
+// texture) has it scaled from the page when it asks for it: seven pictures
+// kept at 960 x 720 would hold 8 MB, more than the rest of the window.
+// One that copies the same areas again at every frame (the window's
+// surface) keeps the picture too, its distinct rows at output width, and
+// has only the areas that changed scaled again.
 
 #include <array>
 #include <cstdint>
@@ -17,7 +18,9 @@ namespace lattice {
 
 class ScaledPage {
  public:
-  explicit ScaledPage(const SharpScaler& scaler) : scaler_(&scaler) {}
+  enum class Storage { FromPage, Kept };
+
+  explicit ScaledPage(const SharpScaler& scaler, Storage storage = Storage::FromPage);
 
   // Takes `page` with the scaler's palette; `changed`, when given, receives
   // the output areas that may differ from the last picture (the whole place
@@ -27,12 +30,15 @@ class ScaledPage {
   // The page it shows; valid after the first update.
   const Page& page() const { return page_; }
 
-  // Scales an area of the output of the last update into `out` (its top
+  // Copies an area of the picture of the last update to `out` (its top
   // left), rows `pitch` pixels apart, 0xAARRGGBB.
   void copyArea(const PixelRect& area, std::uint32_t* out, int pitch) const;
 
  private:
   const SharpScaler* scaler_;
+  std::size_t width_;
+  std::vector<std::uint32_t> kept_;  // distinct rows, width_ apart, when kept
+  std::vector<PixelRect> changed_;
   Page page_{};
   std::array<Rgb, 16> palette_{};
   bool ready_ = false;

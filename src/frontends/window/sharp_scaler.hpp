@@ -72,6 +72,7 @@ class SharpScaler {
   PicturePlacement placement_;
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
+  std::vector<int> columnRunEnds_;
   std::vector<Span> columnSpans_;
   std::vector<Span> rowSpans_;
   std::vector<DistinctRow> distinctRows_;
