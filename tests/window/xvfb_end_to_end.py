@@ -183,10 +183,10 @@ class Window:
     def alive(self):
         return self.process.poll() is None
 
-    def resident_kb(self):
+    def resident_kb(self, field="VmRSS"):
         with open(f"/proc/{self.process.pid}/status") as f:
             for line in f:
-                if line.startswith("VmRSS:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
         return None
 
@@ -487,6 +487,11 @@ def check_huge_window(lattice, pages):
         window = Window(x, lattice, "--fast")
         check(window.wait_for_playback(), "huge: playback did not start")
         before = window.resident_kb() or 0
+        # Xvfb has no direct rendering: OpenGL, never loaded, adds nothing
+        # to the peak of the pixmaps' way.
+        peak = window.resident_kb("VmHWM") or 0
+        print(f"window of 960x720: {peak // 1024} MB at most", flush=True)
+        check(sanitized or peak <= 40 * 1024, f"huge: {peak} kB at most at 960x720, more than 40 MB")
         for size in ("5000", "32767"):
             x.run("xdotool", "windowsize", "--sync", str(window.id), size, size)
             time.sleep(2)
