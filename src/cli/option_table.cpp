@@ -109,7 +109,7 @@ std::vector<OptionRow> makeTable() {
        .group = G::Window,
        .scope = S::Windowed,
        .help = "how the picture fills the window: sharp (the 4:3 picture, as large as fits, in black bars), "
-               "integer (whole output pixels per pixel, larger bars) or stretch (the whole window)",
+               "integer (whole output rows per pixel, larger bars) or stretch (the whole window)",
        .shownDefault = "sharp",
        .take = [](OptionParse& parse, const Value& value) -> std::string {
          for (const auto& [name, choice] : kScalingChoices) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "frontends/window/picture_placement.hpp"
@@ -61,17 +64,55 @@ INSTANTIATE_TEST_SUITE_P(Outputs, PlacementTest,
                              PlacementCase{5000, 5000, {900, 1300, 3200, 2400}, true, 0, 0},
                              PlacementCase{32767, 32767, {14783, 15183, 3200, 2400}, true, 0, 0},
                              PlacementCase{3199, 5000, {799, 1900, 1600, 1200}, true, 0, 0},
-                             // Integer: n x m per pixel, m nearest 1.2 n, the largest that fits.
-                             PlacementCase{960, 720, {160, 160, 640, 400}, true, 0, 0, Scaling::Integer},
-                             PlacementCase{1920, 1080, {320, 40, 1280, 1000}, true, 0, 0, Scaling::Integer},
+                             // Integer: m whole rows per pixel, the most that fit beside the 4:3 width;
+                             // whole columns too where m is a multiple of 6.
+                             PlacementCase{960, 720, {80, 60, 800, 600}, false, 3, 3, Scaling::Integer},
+                             PlacementCase{1920, 1080, {293, 40, 1333, 1000}, false, 5, 5, Scaling::Integer},
                              PlacementCase{1600, 1200, {0, 0, 1600, 1200}, true, 0, 0, Scaling::Integer},
-                             PlacementCase{320, 200, {0, 0, 320, 200}, true, 0, 0, Scaling::Integer},
+                             PlacementCase{3840, 2400, {320, 0, 3200, 2400}, true, 0, 0, Scaling::Integer},
                              PlacementCase{32767, 32767, {14783, 15183, 3200, 2400}, true, 0, 0, Scaling::Integer},
-                             //   smaller than the picture: as sharp
-                             PlacementCase{300, 200, {17, 0, 266, 200}, false, 1, 1, Scaling::Integer},
+                             //   the width decides: 5 and 4 rows would be too wide
+                             PlacementCase{1000, 1000, {100, 200, 800, 600}, false, 3, 3, Scaling::Integer},
+                             PlacementCase{320, 200, {27, 0, 266, 200}, false, 1, 1, Scaling::Integer},
+                             //   too small for one row per pixel at 4:3: as sharp
+                             PlacementCase{260, 200, {0, 2, 260, 195}, false, 1, 1, Scaling::Integer},
+                             PlacementCase{400, 199, {67, 0, 265, 199}, false, 1, 1, Scaling::Integer},
                              // Stretch: the whole output, up to the bound on each axis.
                              PlacementCase{1100, 600, {0, 0, 1100, 600}, false, 4, 3, Scaling::Stretch},
                              PlacementCase{5000, 700, {900, 0, 3200, 700}, false, 10, 4, Scaling::Stretch}));
+
+// Sharp and integer keep the 4:3 shape at any size: the width is the
+// height's four thirds or the height the width's three quarters, rounded
+// down, in the output and within the largest place. Integer takes whole
+// rows per pixel, the most that fit; its scaler repeats each picture row
+// exactly that often, unblended.
+TEST(Placement, SharpAndIntegerStayFourByThree) {
+  std::vector<std::pair<int, int>> sizes;
+  for (int width = 100; width <= 3500; width += 53)
+    for (int height = 100; height <= 2700; height += 47) sizes.emplace_back(width, height);
+  for (const auto& size : {std::pair{960, 720}, std::pair{1280, 1024}, std::pair{1920, 1080}, std::pair{266, 200},
+                           std::pair{267, 200}, std::pair{3200, 2400}, std::pair{1067, 800}, std::pair{1066, 800}})
+    sizes.push_back(size);
+  int integerSizes = 0;
+  for (const auto& [outputWidth, outputHeight] : sizes)
+    for (const Scaling scaling : {Scaling::Sharp, Scaling::Integer}) {
+      const PixelRect place = placePicture(outputWidth, outputHeight, scaling).place;
+      const std::string where = std::to_string(outputWidth) + "x" + std::to_string(outputHeight) + " scaling " +
+                                std::to_string(static_cast<int>(scaling)) + ": " + std::to_string(place.width) + "x" +
+                                std::to_string(place.height);
+      ASSERT_TRUE(place.width == place.height * 4 / 3 || place.height == place.width * 3 / 4) << where;
+      ASSERT_LE(place.width, std::min(outputWidth, kLargestPlaceWidth)) << where;
+      ASSERT_LE(place.height, std::min(outputHeight, kLargestPlaceHeight)) << where;
+      if (scaling != Scaling::Integer || place.height < kScreenHeight) continue;
+      ++integerSizes;
+      ASSERT_EQ(place.height % kScreenHeight, 0) << where;
+      const int taller = place.height + kScreenHeight;
+      ASSERT_TRUE(taller > std::min(outputHeight, kLargestPlaceHeight) ||
+                  taller * 4 / 3 > std::min(outputWidth, kLargestPlaceWidth))
+          << where << ": one more row per pixel fits";
+    }
+  EXPECT_GT(integerSizes, 1000);
+}
 
 // A page whose attribute differs between any two neighbouring pixels.
 Page patternedPage() {
@@ -171,6 +212,37 @@ TEST(SharpScaler, RowsAreCrispWithAtMostOneBlendedRowBetween) {
   }
 }
 
+// Integer scaling: every output row is picture row y / m itself, m rows
+// each, and where a column takes one picture pixel alone, it is that
+// pixel's colour.
+TEST(SharpScaler, IntegerRepeatsEveryRowExactly) {
+  const Page page = patternedPage();
+  for (const auto& [width, height] : {std::pair{960, 720}, std::pair{1920, 1080}, std::pair{1000, 1000},
+                                      std::pair{320, 200}, std::pair{1600, 1200}}) {
+    const SharpScaler scaler(placePicture(width, height, Scaling::Integer));
+    const int rowsPerPixel = scaler.height() / kScreenHeight;
+    ASSERT_EQ(scaler.height(), rowsPerPixel * kScreenHeight) << width << "x" << height;
+    const auto out = scaled(page, width, height, Scaling::Integer);
+    int pureColumns = 0;
+    for (int y = 0; y < scaler.height(); ++y) {
+      const SharpScaler::Tap row = scaler.rows()[static_cast<std::size_t>(y)];
+      ASSERT_EQ(row.first, y / rowsPerPixel) << y << " of " << width << "x" << height;
+      ASSERT_EQ(row.second, row.first) << y << " of " << width << "x" << height;
+      ASSERT_EQ(row.weight, 0) << y << " of " << width << "x" << height;
+      for (int x = 0; x < scaler.width(); ++x) {
+        const SharpScaler::Tap column = scaler.columns()[static_cast<std::size_t>(x)];
+        if (column.weight != 0) continue;
+        pureColumns += y == 0;
+        ASSERT_EQ(out[static_cast<std::size_t>(y * scaler.width() + x)],
+                  argbOf(page[static_cast<std::size_t>(row.first * kScreenWidth + column.first)]))
+            << x << "," << y << " of " << width << "x" << height;
+      }
+    }
+    // Columns blend at most one output pixel between two picture pixels.
+    EXPECT_GE(pureColumns, scaler.width() - kScreenWidth) << width << "x" << height;
+  }
+}
+
 TEST(SharpScaler, UniformPageStaysExactlyItsColour) {
   Page page{};
   page.fill(9);
@@ -212,15 +284,65 @@ std::vector<Page> changingPages() {
 
 const std::pair<int, int> kSizes[] = {{960, 720}, {1000, 750}, {1600, 1200}, {1100, 600}, {150, 100}};
 
-// A picture brought in step with page after page equals a fresh one.
-TEST(ScaledPage, UpdatesOnlyWhatChangedAndStaysExact) {
+constexpr ScaledPage::Storage kStorages[] = {ScaledPage::Storage::FromPage, ScaledPage::Storage::Kept};
+
+// A picture brought in step with page after page, and with a palette that
+// changes, equals a fresh one.
+TEST(ScaledPage, StaysExactPageAfterPage) {
+  std::array<Rgb, 16> dimmed = kStandardPalette;
+  for (Rgb& colour : dimmed) colour = {static_cast<std::uint8_t>(colour.red / 2), colour.green, colour.blue};
   for (const auto& [width, height] : kSizes)
-    for (const Scaling scaling : {Scaling::Sharp, Scaling::Stretch}) {
+    for (const Scaling scaling : {Scaling::Sharp, Scaling::Stretch, Scaling::Integer})
+      for (const ScaledPage::Storage storage : kStorages) {
+        SharpScaler scaler(placePicture(width, height, scaling));
+        ScaledPage picture(scaler, storage);
+        int step = 0;
+        for (const Page& page : changingPages()) {
+          scaler.usePalette(++step == 3 ? dimmed : kStandardPalette);
+          picture.update(page);
+          ScaledPage fresh(scaler);
+          fresh.update(page);
+          EXPECT_EQ(wholePicture(picture, scaler), wholePicture(fresh, scaler))
+              << width << "x" << height << " storage " << static_cast<int>(storage) << " step " << step;
+        }
+      }
+}
+
+// Any area, copied alone into a buffer wider than itself, is that part of
+// the whole picture, scaled from the page or kept: an area that starts or
+// ends inside a run of repeated rows or inside a blend, one pixel, a
+// column, the whole.
+TEST(ScaledPage, AnyAreaIsThatPartOfTheWholePicture) {
+  const Page page = patternedPage();
+  for (const auto& [width, height] : kSizes)
+    for (const Scaling scaling : {Scaling::Sharp, Scaling::Stretch, Scaling::Integer}) {
       const SharpScaler scaler(placePicture(width, height, scaling));
-      ScaledPage picture(scaler);
-      for (const Page& page : changingPages()) {
-        picture.update(page);
-        EXPECT_EQ(wholePicture(picture, scaler), scaled(page, width, height, scaling)) << width << "x" << height;
+      ScaledPage picture(scaler, ScaledPage::Storage::Kept);
+      picture.update(page);
+      const std::vector<std::uint32_t> whole = wholePicture(picture, scaler);
+      ScaledPage fromPage(scaler);
+      fromPage.update(page);
+      ASSERT_EQ(wholePicture(fromPage, scaler), whole) << width << "x" << height;
+      const int w = scaler.width();
+      const int h = scaler.height();
+      for (const PixelRect& area : {PixelRect{0, 0, w, h}, PixelRect{0, 1, w, h - 1}, PixelRect{1, 2, 1, 1},
+                                    PixelRect{w / 3, h / 3 + 1, w / 3, h / 3}, PixelRect{w - 1, 0, 1, h},
+                                    PixelRect{0, h - 5, w, 5}, PixelRect{7, 11, w / 2 - 3, 17}}) {
+        for (const ScaledPage* source : {&fromPage, &picture}) {
+          const int pitch = area.width + 9;
+          std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch * area.height), 0x12345678u);
+          source->copyArea(area, out.data(), pitch);
+          int wrong = 0;
+          for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < pitch; ++x) {
+              const std::uint32_t expected =
+                  x < area.width ? whole[static_cast<std::size_t>((area.y + y) * w + area.x + x)] : 0x12345678u;
+              wrong += out[static_cast<std::size_t>(y * pitch + x)] != expected;
+            }
+          EXPECT_EQ(wrong, 0) << width << "x" << height << " scaling " << static_cast<int>(scaling) << " area "
+                              << area.x << "," << area.y << " " << area.width << "x" << area.height
+                              << (source == &picture ? " kept" : " from the page");
+        }
       }
     }
 }
@@ -259,16 +381,18 @@ TEST(ScaledPage, ChangedAreasCoverEveryChangedPixel) {
 TEST(ScaledPage, UpdateReportsTheChangedAreas) {
   const std::vector<Page> pages = changingPages();
   const SharpScaler scaler(placePicture(1000, 750));
-  ScaledPage picture(scaler);
-  std::vector<PixelRect> reported;
-  picture.update(pages[0], &reported);
-  EXPECT_EQ(reported, (std::vector<PixelRect>{{0, 0, 1000, 750}}));
-  for (std::size_t i = 1; i < pages.size(); ++i) {
-    reported.clear();
-    picture.update(pages[i], &reported);
-    std::vector<PixelRect> expected;
-    changedAreas(pages[i - 1], pages[i], scaler, expected);
-    EXPECT_EQ(reported, expected) << i;
+  for (const ScaledPage::Storage storage : kStorages) {
+    ScaledPage picture(scaler, storage);
+    std::vector<PixelRect> reported;
+    picture.update(pages[0], &reported);
+    EXPECT_EQ(reported, (std::vector<PixelRect>{{0, 0, 1000, 750}}));
+    for (std::size_t i = 1; i < pages.size(); ++i) {
+      reported.clear();
+      picture.update(pages[i], &reported);
+      std::vector<PixelRect> expected;
+      changedAreas(pages[i - 1], pages[i], scaler, expected);
+      EXPECT_EQ(reported, expected) << i << " storage " << static_cast<int>(storage);
+    }
   }
 }
 

@@ -183,10 +183,10 @@ class Window:
     def alive(self):
         return self.process.poll() is None
 
-    def resident_kb(self):
+    def resident_kb(self, field="VmRSS"):
         with open(f"/proc/{self.process.pid}/status") as f:
             for line in f:
-                if line.startswith("VmRSS:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
         return None
 
@@ -257,10 +257,9 @@ def placement(width, height, scaling):
     if scaling == "stretch":
         return centred(room_w, room_h, False)
     if scaling == "integer":
-        for columns in range(room_w // 320, 0, -1):
-            rows = (columns * 12 + 5) // 10
-            if rows * 200 <= room_h:
-                return centred(columns * 320, rows * 200, True)
+        for rows in range(room_h // 200, 0, -1):
+            if rows * 200 * 4 // 3 <= room_w:
+                return centred(rows * 200 * 4 // 3, rows * 200, rows * 200 * 4 // 3 % 320 == 0)
     multiple = min(room_w // 1600, room_h // 1200)
     if multiple >= 1:
         return centred(multiple * 1600, multiple * 1200, True)
@@ -488,6 +487,11 @@ def check_huge_window(lattice, pages):
         window = Window(x, lattice, "--fast")
         check(window.wait_for_playback(), "huge: playback did not start")
         before = window.resident_kb() or 0
+        # Xvfb has no direct rendering: OpenGL, never loaded, adds nothing
+        # to the peak of the pixmaps' way.
+        peak = window.resident_kb("VmHWM") or 0
+        print(f"window of 960x720: {peak // 1024} MB at most", flush=True)
+        check(sanitized or peak <= 40 * 1024, f"huge: {peak} kB at most at 960x720, more than 40 MB")
         for size in ("5000", "32767"):
             x.run("xdotool", "windowsize", "--sync", str(window.id), size, size)
             time.sleep(2)

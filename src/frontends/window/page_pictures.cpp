@@ -24,7 +24,7 @@ const ScaledPage& PagePictures::inStep(int number, const DisplaySurface& display
                                        std::vector<PixelRect>* changed) {
   const auto index = static_cast<std::size_t>(number);
   auto& picture = pictures_[index];
-  if (!picture) picture.emplace(*scaler_);
+  if (!picture) picture.emplace(*scaler_, storage_);
   if (final_[index]) return *picture;
   scaler_->usePalette(display.palette());
   picture->update(display.page(number), changed);

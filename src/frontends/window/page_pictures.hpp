@@ -20,6 +20,8 @@ inline constexpr int kFramePages = 6;
 
 class PagePictures {
  public:
+  explicit PagePictures(ScaledPage::Storage storage = ScaledPage::Storage::FromPage) : storage_(storage) {}
+
   // Lays the pictures out for a placement; returns true when it differs from
   // the last one, and every picture starts again.
   bool fit(const PicturePlacement& placement);
@@ -40,6 +42,7 @@ class PagePictures {
   const SharpScaler& scaler() const { return *scaler_; }
 
  private:
+  ScaledPage::Storage storage_;
   PicturePlacement placement_;
   std::optional<SharpScaler> scaler_;
   std::array<std::optional<ScaledPage>, kFramePages + 1> pictures_;

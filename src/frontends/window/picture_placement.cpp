@@ -13,8 +13,8 @@ constexpr int kExactHeight = 6 * kScreenHeight;  // 1200
 
 int ceilDiv(int a, int b) { return (a + b - 1) / b; }
 
-// Rows per pixel for n columns per pixel: the whole number nearest 1.2 n.
-int integerRows(int columns) { return (columns * 12 + 5) / 10; }
+// The width of a 4:3 picture of this height, rounded down.
+int fourThirdsOf(int height) { return height * 4 / 3; }
 
 PicturePlacement centred(int outputWidth, int outputHeight, int width, int height, bool exact) {
   PicturePlacement layout;
@@ -32,7 +32,8 @@ PicturePlacement sharp(int outputWidth, int outputHeight) {
   const int roomHeight = std::min(outputHeight, kLargestPlaceHeight);
   const int multiple = std::min(roomWidth / kExactWidth, roomHeight / kExactHeight);
   if (multiple >= 1) return centred(outputWidth, outputHeight, multiple * kExactWidth, multiple * kExactHeight, true);
-  if (roomWidth * 3 >= roomHeight * 4) return centred(outputWidth, outputHeight, roomHeight * 4 / 3, roomHeight, false);
+  if (roomWidth * 3 >= roomHeight * 4)
+    return centred(outputWidth, outputHeight, fourThirdsOf(roomHeight), roomHeight, false);
   return centred(outputWidth, outputHeight, roomWidth, roomWidth * 3 / 4, false);
 }
 
@@ -56,11 +57,14 @@ PicturePlacement placePicture(int outputWidth, int outputHeight, Scaling scaling
     case Scaling::Sharp:
       break;
     case Scaling::Integer: {
-      int columns = std::min(outputWidth, kLargestPlaceWidth) / kScreenWidth;
-      while (columns >= 1 && integerRows(columns) * kScreenHeight > std::min(outputHeight, kLargestPlaceHeight))
-        --columns;
-      if (columns < 1) break;
-      return centred(outputWidth, outputHeight, columns * kScreenWidth, integerRows(columns) * kScreenHeight, true);
+      // Whole rows per pixel, as many as fit with the 4:3 width beside them.
+      const int roomWidth = std::min(outputWidth, kLargestPlaceWidth);
+      int rows = std::min(outputHeight, kLargestPlaceHeight) / kScreenHeight;
+      while (rows >= 1 && fourThirdsOf(rows * kScreenHeight) > roomWidth) --rows;
+      if (rows < 1) break;
+      const int height = rows * kScreenHeight;
+      const int width = fourThirdsOf(height);
+      return centred(outputWidth, outputHeight, width, height, width % kScreenWidth == 0);
     }
     case Scaling::Stretch:
       return centred(outputWidth, outputHeight, std::min(outputWidth, kLargestPlaceWidth),

@@ -10,9 +10,13 @@
 //   scaled linearly into the place ("sharp bilinear"): every row and column
 //   stays crisp with at most one blended pixel at its edges, where a plain
 //   nearest-neighbour scale would make rows of uneven height.
-// - Integer: every pixel n x m output pixels, m the whole number nearest
-//   1.2 n, the largest that fits: exact pixels, larger bars. A window smaller
-//   than the picture itself falls back to sharp.
+// - Integer: every picture row exactly m output rows, m as large as fits
+//   with the 4:3 width beside it (m x 800 / 3 columns, rounded down), in
+//   larger bars: no blended rows. That width is a whole number of columns
+//   per pixel only where m is a multiple of 6 (5 x 6 pixels, 10 x 12);
+//   elsewhere the columns are scaled as sharp scales them (960 x 720 gives
+//   800 x 600: 2.5 columns by 3 rows). A window too small for one row per
+//   pixel (under 200 rows or 266 columns) falls back to sharp.
 // - Stretch: the whole output, the 4:3 shape given up, scaled as sharp is.
 //
 // A picture larger than kLargestPlace shows nothing more of a 320 x 200

@@ -2,6 +2,8 @@
 
 #include <SDL_hints.h>
 #include <SDL_render.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <cstring>
 #include <string_view>
@@ -13,6 +15,26 @@
 namespace lattice {
 
 namespace {
+
+// OpenGL reaches a GPU on an X server only through direct rendering, and
+// the server offers that with one of these extensions: DRI3 or DRI2 for
+// the open drivers (Mesa's loader looks for them in that order), NV-GLX
+// for NVIDIA's own. Without any, OpenGL there is a software rasteriser
+// (Xvfb, a forwarded connection, a machine without a GPU), and there is
+// no need to load it to see that: it would stay mapped in the process,
+// its threads running, for the rest of the run.
+bool xServerOffersDirectRendering(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  int count = 0;
+  char** names = XListExtensions(info.info.x11.display, &count);
+  bool offered = false;
+  for (int i = 0; i < count && !offered; ++i)
+    for (std::string_view direct : {"DRI3", "DRI2", "NV-GLX"}) offered = offered || names[i] == direct;
+  if (names) XFreeExtensionList(names);
+  return offered;
+}
 
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER, the same in OpenGL and OpenGL ES
 
@@ -43,6 +65,7 @@ std::unique_ptr<Presenter> makePresenter(SDL_Window* window, Scaling scaling) {
   const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   const char* asked = hint && *hint ? hint : nullptr;
   if (asked && SDL_strcasecmp(asked, "software") == 0) return surfacePresenter(window, scaling);
+  if (!asked && !xServerOffersDirectRendering(window)) return makePresenterWithoutRenderer(window, scaling);
   // Vsync keeps frames tear-free where the driver offers it; the pace never
   // depends on it.
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

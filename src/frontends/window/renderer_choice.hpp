@@ -6,7 +6,10 @@
 // server copying pictures it keeps (pixmap_presenter.hpp): that is taken
 // instead, or, where the server does not take our pixels as they are, the
 // window's own surface with only what changed put on the screen
-// (surface_presenter.hpp). SDL_RENDER_DRIVER=software asks for the
+// (surface_presenter.hpp). An X server that offers no direct rendering
+// has no GPU for us: OpenGL is then not even tried, since the rasteriser it
+// loads (a large library and a thread per core) would stay in the process
+// for the whole run. SDL_RENDER_DRIVER=software asks for the
 // surface; any other renderer it names is used as it is, a software OpenGL
 // included.
 

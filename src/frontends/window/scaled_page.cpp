@@ -17,49 +17,51 @@ PixelRect outputArea(const SharpScaler& scaler, int column, int endColumn, int r
 
 }  // namespace
 
-ScaledPage::ScaledPage(const SharpScaler& scaler)
+ScaledPage::ScaledPage(const SharpScaler& scaler, Storage storage)
     : scaler_(&scaler),
       width_(static_cast<std::size_t>(scaler.width())),
-      pixels_(scaler.distinctRows().size() * width_) {}
+      kept_(storage == Storage::Kept ? scaler.distinctRows().size() * width_ : 0) {}
 
 void ScaledPage::update(const Page& page, std::vector<PixelRect>* changed) {
   const SharpScaler& scaler = *scaler_;
-  const auto& rows = scaler.distinctRows();
-  if (!ready_ || palette_ != scaler.palette()) {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      scaler.expandRow(page, rows[i], 0, scaler.width(), &pixels_[i * width_]);
-    if (changed) changed->push_back({0, 0, scaler.width(), scaler.height()});
-  } else {
-    if (changed) changedAreas(page_, page, scaler, *changed);
-    // Each run of changed pixels along a picture row is scaled again on
-    // every distinct row that draws on that row.
-    for (int r = 0; r < kScreenHeight; ++r) {
-      const std::uint8_t* now = page.data() + r * kScreenWidth;
-      const std::uint8_t* was = page_.data() + r * kScreenWidth;
-      if (std::memcmp(now, was, kScreenWidth) == 0) continue;
-      for (int c = 0; c < kScreenWidth;) {
-        if (now[c] == was[c]) {
-          ++c;
-          continue;
-        }
-        const int begin = c;
-        while (c < kScreenWidth && now[c] != was[c]) ++c;
-        const auto [left, right] = scaler.columnsDrawingOn(begin, c);
-        for (const int index : scaler.rowsUsing(r))
-          scaler.expandRow(page, rows[static_cast<std::size_t>(index)], left, right,
-                           &pixels_[static_cast<std::size_t>(index) * width_]);
-      }
-    }
-  }
+  changed_.clear();
+  if (!ready_ || palette_ != scaler.palette())
+    changed_.push_back({0, 0, scaler.width(), scaler.height()});
+  else
+    changedAreas(page_, page, scaler, changed_);
   page_ = page;
   palette_ = scaler.palette();
   ready_ = true;
+  if (!kept_.empty()) {
+    // Each distinct row an area crosses is scaled again over its width.
+    const auto& rows = scaler.distinctRows();
+    for (const PixelRect& area : changed_)
+      for (int y = area.y; y < area.y + area.height; ++y) {
+        const int distinct = scaler.distinctRowOf(y);
+        if (y > area.y && distinct == scaler.distinctRowOf(y - 1)) continue;
+        scaler.expandRow(page_, rows[static_cast<std::size_t>(distinct)], area.x, area.x + area.width,
+                         &kept_[static_cast<std::size_t>(distinct) * width_ + static_cast<std::size_t>(area.x)]);
+      }
+  }
+  if (changed) changed->insert(changed->end(), changed_.begin(), changed_.end());
 }
 
 void ScaledPage::copyArea(const PixelRect& area, std::uint32_t* out, int pitch) const {
-  for (int y = 0; y < area.height; ++y)
-    std::memcpy(out + static_cast<std::ptrdiff_t>(y) * pitch, row(area.y + y) + area.x,
-                static_cast<std::size_t>(area.width) * sizeof(std::uint32_t));
+  const SharpScaler& scaler = *scaler_;
+  const std::size_t bytes = static_cast<std::size_t>(area.width) * sizeof(std::uint32_t);
+  for (int y = 0; y < area.height; ++y) {
+    std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch;
+    const int distinct = scaler.distinctRowOf(area.y + y);
+    if (!kept_.empty()) {
+      std::memcpy(row, &kept_[static_cast<std::size_t>(distinct) * width_ + static_cast<std::size_t>(area.x)], bytes);
+    } else if (y > 0 && distinct == scaler.distinctRowOf(area.y + y - 1)) {
+      // An output row is mostly the same row as the one above it.
+      std::memcpy(row, row - pitch, bytes);
+    } else {
+      scaler.expandRow(page_, scaler.distinctRows()[static_cast<std::size_t>(distinct)], area.x, area.x + area.width,
+                       row);
+    }
+  }
 }
 
 void changedAreas(const Page& before, const Page& after, const SharpScaler& scaler, std::vector<PixelRect>& areas,

@@ -1,8 +1,13 @@
 #pragma once
-// One page at its size in the window, kept in memory of our own: its
-// distinct output rows (see sharp_scaler.hpp), brought in step with the page
-// by scaling again only the pixels that changed.
+// One page at its size in the window (see sharp_scaler.hpp). A presenter
+// that copies each area once into what the screen keeps (a pixmap, a
+// texture) has it scaled from the page when it asks for it: seven pictures
+// kept at 960 x 720 would hold 8 MB, more than the rest of the window.
+// One that copies the same areas again at every frame (the window's
+// surface) keeps the picture too, its distinct rows at output width, and
+// has only the areas that changed scaled again.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -13,29 +18,27 @@ namespace lattice {
 
 class ScaledPage {
  public:
-  explicit ScaledPage(const SharpScaler& scaler);
+  enum class Storage { FromPage, Kept };
 
-  // Scales `page` with the scaler's palette. Only the pixels that changed
-  // since the last update with the same palette are scaled again; `changed`,
-  // when given, receives the output areas that may differ from the last
-  // picture (the whole place the first time).
+  explicit ScaledPage(const SharpScaler& scaler, Storage storage = Storage::FromPage);
+
+  // Takes `page` with the scaler's palette; `changed`, when given, receives
+  // the output areas that may differ from the last picture (the whole place
+  // the first time, and when the palette changed).
   void update(const Page& page, std::vector<PixelRect>* changed = nullptr);
 
   // The page it shows; valid after the first update.
   const Page& page() const { return page_; }
 
-  // Output row y, width() pixels, 0xAARRGGBB.
-  const std::uint32_t* row(int y) const {
-    return pixels_.data() + static_cast<std::size_t>(scaler_->distinctRowOf(y)) * width_;
-  }
-  // Copies an area of the output to `out` (its top left), rows `pitch`
-  // pixels apart.
+  // Copies an area of the picture of the last update to `out` (its top
+  // left), rows `pitch` pixels apart, 0xAARRGGBB.
   void copyArea(const PixelRect& area, std::uint32_t* out, int pitch) const;
 
  private:
   const SharpScaler* scaler_;
   std::size_t width_;
-  std::vector<std::uint32_t> pixels_;  // distinct rows, width_ apart
+  std::vector<std::uint32_t> kept_;  // distinct rows, width_ apart, when kept
+  std::vector<PixelRect> changed_;
   Page page_{};
   std::array<Rgb, 16> palette_{};
   bool ready_ = false;

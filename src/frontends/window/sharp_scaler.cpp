@@ -33,6 +33,18 @@ std::vector<SharpScaler::Tap> tapsFor(int outputSize, int pictureSize, int enlar
   return taps;
 }
 
+// For each output column, the end of the run of columns from it on that
+// show the same picture pixel unblended (the next column, for a blend).
+std::vector<int> runEnds(const std::vector<SharpScaler::Tap>& taps) {
+  std::vector<int> ends(taps.size());
+  for (std::size_t x = taps.size(); x-- > 0;) {
+    const bool continues =
+        x + 1 < taps.size() && taps[x].weight == 0 && taps[x + 1].weight == 0 && taps[x].first == taps[x + 1].first;
+    ends[x] = continues ? ends[x + 1] : static_cast<int>(x) + 1;
+  }
+  return ends;
+}
+
 // For each picture pixel along an axis, the output pixels that draw on it.
 std::vector<SharpScaler::Span> spansOf(const std::vector<SharpScaler::Tap>& taps, int pictureSize) {
   std::vector<SharpScaler::Span> spans(static_cast<std::size_t>(pictureSize), {0, 0});
@@ -66,9 +78,9 @@ SharpScaler::SharpScaler(const PicturePlacement& placement)
     : placement_(placement),
       columns_(tapsFor(placement.place.width, kScreenWidth, placement.enlargeX, placement.exact)),
       rows_(tapsFor(placement.place.height, kScreenHeight, placement.enlargeY, placement.exact)),
+      columnRunEnds_(runEnds(columns_)),
       columnSpans_(spansOf(columns_, kScreenWidth)),
-      rowSpans_(spansOf(rows_, kScreenHeight)),
-      rowsUsing_(kScreenHeight) {
+      rowSpans_(spansOf(rows_, kScreenHeight)) {
   std::vector<int> weights;
   for (const Tap& tap : rows_) {
     const bool known = !distinctRows_.empty() && distinctRows_.back().first == tap.first &&
@@ -76,9 +88,6 @@ SharpScaler::SharpScaler(const PicturePlacement& placement)
     if (!known) {
       distinctRows_.push_back({tap.first, tap.second, 0});
       weights.push_back(tap.weight);
-      const int index = static_cast<int>(distinctRows_.size()) - 1;
-      rowsUsing_[static_cast<std::size_t>(tap.first)].push_back(index);
-      if (tap.second != tap.first) rowsUsing_[static_cast<std::size_t>(tap.second)].push_back(index);
     }
     outputRowSource_.push_back(static_cast<int>(distinctRows_.size()) - 1);
   }
@@ -121,9 +130,16 @@ void SharpScaler::expandRow(const Page& page, const DistinctRow& row, int begin,
   const auto mixed = [&](int column) {
     return mix[static_cast<std::size_t>((first[column] & 0x0F) << 4 | (second[column] & 0x0F))];
   };
-  for (int x = begin; x < end; ++x) {
+  // A picture pixel is looked up once per run of output columns it fills.
+  for (int x = begin; x < end;) {
     const Tap& tap = columns_[static_cast<std::size_t>(x)];
-    out[x] = tap.weight == 0 ? mixed(tap.first) : blend(mixed(tap.first), mixed(tap.second), tap.weight);
+    if (tap.weight != 0) {
+      out[x++ - begin] = blend(mixed(tap.first), mixed(tap.second), tap.weight);
+      continue;
+    }
+    const int runEnd = std::min(end, columnRunEnds_[static_cast<std::size_t>(x)]);
+    std::fill(out + (x - begin), out + (runEnd - begin), mixed(tap.first));
+    x = runEnd;
   }
 }
 

@@ -7,8 +7,9 @@
 // enlargement gives it.
 //
 // Many output rows are the same row: the picture has 200 rows, and each
-// output row is either one of them or a blend of two neighbours. So a scaled
-// page (scaled_page.hpp) keeps only its distinct rows, at output width.
+// output row is either one of them or a blend of two neighbours. So an
+// area (scaled_page.hpp) is scaled once per distinct row in it, and copied
+// down the output rows that repeat it.
 
 #include <array>
 #include <cstdint>
@@ -51,8 +52,6 @@ class SharpScaler {
   const std::vector<DistinctRow>& distinctRows() const { return distinctRows_; }
   // The distinct row that output row y shows.
   int distinctRowOf(int y) const { return outputRowSource_[static_cast<std::size_t>(y)]; }
-  // The distinct rows that draw on picture row r.
-  const std::vector<int>& rowsUsing(int r) const { return rowsUsing_[static_cast<std::size_t>(r)]; }
   // The output columns that draw on picture columns [begin, end), and the
   // output rows that draw on picture rows [begin, end): empty where the
   // output, smaller than the picture, skips all of them.
@@ -63,7 +62,8 @@ class SharpScaler {
   void usePalette(const std::array<Rgb, 16>& palette);
   const std::array<Rgb, 16>& palette() const { return palette_; }
 
-  // Output columns [begin, end) of one distinct row, from `page`.
+  // Output columns [begin, end) of one distinct row, from `page`, to
+  // out[0] on.
   void expandRow(const Page& page, const DistinctRow& row, int begin, int end, std::uint32_t* out) const;
 
  private:
@@ -72,11 +72,11 @@ class SharpScaler {
   PicturePlacement placement_;
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
+  std::vector<int> columnRunEnds_;
   std::vector<Span> columnSpans_;
   std::vector<Span> rowSpans_;
   std::vector<DistinctRow> distinctRows_;
   std::vector<int> outputRowSource_;
-  std::vector<std::vector<int>> rowsUsing_;
   std::vector<int> mixWeights_;
   std::vector<MixTable> mixes_;
   std::array<Rgb, 16> palette_{};

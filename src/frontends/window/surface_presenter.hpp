@@ -35,7 +35,7 @@ class SurfacePresenter final : public Presenter {
   SDL_Window* window_;
   Scaling scaling_;
   WindowBackground background_;
-  PagePictures pictures_;
+  PagePictures pictures_{ScaledPage::Storage::Kept};  // areas go to the surface again at every frame
   ShownPicture shown_;
   SDL_Surface* surface_ = nullptr;
   int surfaceWidth_ = 0;
