@@ -11,7 +11,9 @@ namespace lattice {
 
 namespace {
 
-// The run that the whole command line chooses, as the rows name runs.
+// The run that the whole command line chooses, as the rows name runs. A
+// run without a frontend option counts as the window's: --speed and
+// --scaling are taken, and left unused if it turns out to be the terminal's.
 struct ChosenRun {
   FrontendChoice frontend = FrontendChoice::Window;
   std::optional<ExportFormat> format;  // an export's, when its extension names one
