@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "frontends/common/decimal_number.hpp"
+#include "frontends/common/word_list.hpp"
 #include "frontends/window/window_id.hpp"
 
 namespace lattice {
@@ -55,16 +56,6 @@ std::string frameChoiceName(ExportFrames frames) {
     if (choice == frames) return std::string(name);
   }
   return "";
-}
-
-// "a", "a or b", "a, b or c".
-std::string alternatives(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i) text += i + 1 == names.size() ? " or " : ", ";
-    text += names[i];
-  }
-  return text;
 }
 
 // An output's file: named, and given once.
@@ -240,7 +231,7 @@ std::vector<OptionRow> makeTable() {
                "video) or .png (one page)",
        .take = [](OptionParse& parse, const Value& value) -> std::string {
          std::string& path = parse.options.exportSettings.path;
-         if (auto error = pathError(parse, value, !path.empty(), "a file name ending in .gif, .webp, .mp4 or .png");
+         if (auto error = pathError(parse, value, !path.empty(), "a file name ending in " + exportExtensions());
              !error.empty())
            return error;
          path = *value;
@@ -343,10 +334,10 @@ std::string describeRuns(const OptionRuns& runs) {
     if (std::find(runs.frontends.begin(), runs.frontends.end(), frontend) != runs.frontends.end())
       frontends.emplace_back(name);
   }
-  std::string text = alternatives(frontends);
+  std::string text = wordList(frontends);
   std::vector<std::string> extensions;
   for (const ExportFormat format : runs.formats) extensions.emplace_back(extensionOf(format));
-  if (!extensions.empty()) text += " to " + alternatives(extensions);
+  if (!extensions.empty()) text += " to " + wordList(extensions);
   if (runs.frames) text += " with --frames " + frameChoiceName(*runs.frames);
   return text;
 }

@@ -6,6 +6,7 @@
 #include "cli/option_table.hpp"
 #include "cli/version.hpp"
 #include "frontends/common/command_name.hpp"
+#include "frontends/common/word_list.hpp"
 
 namespace lattice {
 
@@ -203,12 +204,7 @@ std::string frontendOptions() {
   for (const OptionRow& row : optionTable()) {
     if (row.frontend) names.push_back(row.names.back());
   }
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i) text += i + 1 == names.size() ? " and " : ", ";
-    text += names[i];
-  }
-  return text;
+  return wordList(names, "and");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "frontends/common/command_name.hpp"
 #include "frontends/common/failure_report.hpp"
 #include "frontends/common/stop_signals.hpp"
+#include "frontends/common/word_list.hpp"
 #include "frontends/export/animation.hpp"
 #include "frontends/export/gif_animation.hpp"
 #include "frontends/export/mp4_video.hpp"
@@ -179,7 +180,7 @@ std::optional<ExportFormat> exportFormatOf(const std::string& path) {
   std::string extension = path.substr(dot);
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const ExportFormat format : {ExportFormat::Gif, ExportFormat::Webp, ExportFormat::Mp4, ExportFormat::Png}) {
+  for (const ExportFormat format : kExportFormats) {
     if (extension == extensionOf(format)) return format;
   }
   return std::nullopt;
@@ -199,11 +200,17 @@ std::string_view extensionOf(ExportFormat format) {
   return ".png";
 }
 
+std::string exportExtensions() {
+  std::vector<std::string> extensions;
+  for (const ExportFormat format : kExportFormats) extensions.emplace_back(extensionOf(format));
+  return wordList(extensions);
+}
+
 int runExport(const ExportSettings& options) {
   const std::string& target = options.path;
   const std::optional<ExportFormat> format = exportFormatOf(target);
   if (!format)
-    return reportFailure(target + ": unknown export format (the file name must end in .gif, .webp, .mp4 or .png)");
+    return reportFailure(target + ": unknown export format (the file name must end in " + exportExtensions() + ")");
   if (const std::string why = misfit(options, *format); !why.empty()) return reportFailure(why);
 
   // Destroyed last: after the temporary file has gone, it ends the process

@@ -13,6 +13,7 @@
 namespace lattice {
 
 enum class ExportFormat { Gif, Webp, Mp4, Png };
+constexpr ExportFormat kExportFormats[] = {ExportFormat::Gif, ExportFormat::Webp, ExportFormat::Mp4, ExportFormat::Png};
 enum class ExportFrames { Playback, Build };
 
 // The format that the file name's extension names, in any case; none for
@@ -20,6 +21,8 @@ enum class ExportFrames { Playback, Build };
 std::optional<ExportFormat> exportFormatOf(const std::string& path);
 // ".gif", ".webp", ".mp4" or ".png".
 std::string_view extensionOf(ExportFormat format);
+// ".gif, .webp, .mp4 or .png", for messages.
+std::string exportExtensions();
 
 // Each setting applies to some formats only; the command line refuses one
 // given for another, so the others' defaults go unused.
