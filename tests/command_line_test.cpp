@@ -50,7 +50,7 @@ TEST(CommandLine, FrontendsThatConflictAreRefusedInEitherOrder) {
   }
 }
 
-TEST(CommandLine, OptionsOfAnotherFrontendAreRefused) {
+TEST(CommandLine, OptionsOfAnotherRunAreRefused) {
   const std::vector<std::vector<std::string>> bad = {
       {"--headless", "--scale", "2"},
       {"--headless", "--frames", "build"},
@@ -58,6 +58,14 @@ TEST(CommandLine, OptionsOfAnotherFrontendAreRefused) {
       {"--page", "2"},
       {"--headless", "--speed", "2"},
       {"--export", "x.png", "--fast"},
+      // Options of another run of the same frontend.
+      {"--headless", "--seconds", "5", "--dump-pages", "F"},
+      {"--export", "a.gif", "--seconds", "5"},
+      {"--export", "a.png", "--every", "5"},
+      {"--export", "a.gif", "--every", "5"},
+      {"--export", "a.webp", "--page", "2"},
+      {"--terminal", "--scaling", "stretch"},
+      {"--window", "--restart-after", "5"},
       {"--export", "a.gif", "--export", "b.gif"},
       {"--headless", "--dump-pages", "a", "--dump-pages", "b"},
   };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,14 +53,19 @@ TEST(Options, EachFrontendGetsItsOwnSettings) {
   EXPECT_EQ(exported.exportSettings.frames, ExportFrames::Build);
   EXPECT_EQ(exported.exportSettings.every, 5);
   EXPECT_EQ(exported.exportSettings.scale, 4);
-  EXPECT_FALSE(exported.exportSettings.page);
-  EXPECT_FALSE(exported.exportSettings.seconds);
+
+  const Options png = parsed({"--export", "a.png", "--page", "6"});
+  EXPECT_EQ(png.exportSettings.page, 6);
+  const Options video = parsed({"--export", "a.mp4", "--seconds=2.5"});
+  EXPECT_EQ(video.exportSettings.seconds, 2.5);
 
   // What is not given is the settings struct's own default.
-  const Options png = parsed({"--export", "a.png"});
-  EXPECT_EQ(png.exportSettings.scale, ExportSettings().scale);
-  EXPECT_EQ(png.exportSettings.every, ExportSettings().every);
-  EXPECT_EQ(png.exportSettings.frames, ExportSettings().frames);
+  const Options defaults = parsed({"--export", "a.png"});
+  EXPECT_EQ(defaults.exportSettings.scale, ExportSettings().scale);
+  EXPECT_EQ(defaults.exportSettings.every, ExportSettings().every);
+  EXPECT_EQ(defaults.exportSettings.frames, ExportSettings().frames);
+  EXPECT_EQ(defaults.exportSettings.page, ExportSettings().page);
+  EXPECT_EQ(defaults.exportSettings.seconds, ExportSettings().seconds);
 }
 
 // The option's entry in --help: its line (the option alone on it when it is
@@ -101,6 +108,111 @@ TEST(OptionTable, EveryRowWithAnArgumentRefusesAMissingOneByName) {
       EXPECT_EQ(result.error.rfind(name + " needs ", 0), 0u) << name << ": " << result.error;
     }
   }
+}
+
+// The runs a command line can choose, by name.
+const std::map<std::string, std::vector<std::string>> kRuns = {
+    {"default", {}},
+    {"window", {"--window"}},
+    {"terminal", {"--terminal"}},
+    {"screensaver", {"--window-id", "0x1e00004"}},
+    {"headless", {"--headless"}},
+    {"gif", {"--export", "a.gif"}},
+    {"gif build", {"--export", "a.gif", "--frames", "build"}},
+    {"webp", {"--export", "a.webp"}},
+    {"webp build", {"--export", "a.webp", "--frames", "build"}},
+    {"mp4", {"--export", "a.mp4"}},
+    {"mp4 build", {"--export", "a.mp4", "--frames", "build"}},
+    {"png", {"--export", "a.png"}},
+};
+
+struct Applicability {
+  std::vector<std::string> option;  // the option, with a good value
+  std::set<std::string> runs;       // the runs of kRuns that take it; the others refuse it
+};
+
+const std::set<std::string> kPaced = {"default", "window", "terminal", "screensaver"};
+const std::set<std::string> kAnimations = {"gif", "gif build", "webp", "webp build", "mp4", "mp4 build"};
+const std::set<std::string> kExports = {"gif", "gif build", "webp", "webp build", "mp4", "mp4 build", "png"};
+std::set<std::string> allRuns() {
+  std::set<std::string> names;
+  for (const auto& [name, arguments] : kRuns) names.insert(name);
+  return names;
+}
+std::set<std::string> plus(std::set<std::string> runs, const std::string& run) {
+  runs.insert(run);
+  return runs;
+}
+
+// Keyed by the option's first spelling. The options that choose the run
+// are not here: given with another run's, they conflict
+// (FrontendsThatConflictAreRefusedInEitherOrder, from outside).
+const std::map<std::string, Applicability> kApplicability = {
+    {"--scaling", {{"--scaling", "stretch"}, {"default", "window"}}},
+    {"--restart-after", {{"--restart-after", "5"}, {"screensaver"}}},
+    {"--speed", {{"--speed", "2"}, kPaced}},
+    {"--fast", {{"--fast"}, kPaced}},
+    {"--keys", {{"--keys", "5:enter"}, plus(kExports, "headless")}},
+    {"--dump-pages", {{"--dump-pages", "pages"}, {"headless"}}},
+    {"--trace-plots", {{"--trace-plots", "plots"}, {"headless"}}},
+    {"--frames", {{"--frames", "build"}, kAnimations}},
+    {"--every", {{"--every", "5"}, {"gif build", "webp build", "mp4 build"}}},
+    {"--seconds", {{"--seconds", "5"}, {"mp4"}}},
+    {"--scale", {{"--scale", "2"}, kExports}},
+    {"--page", {{"--page", "3"}, {"png"}}},
+    {"-h", {{"-h"}, allRuns()}},
+    {"-V", {{"-V"}, allRuns()}},
+};
+
+// Every row in every run: taken where it applies, else refused in one line
+// that names the option and the runs it is for.
+TEST(OptionTable, EveryRowIsTakenWhereItAppliesAndRefusedElsewhere) {
+  for (const OptionRow& row : optionTable()) {
+    if (row.frontend) continue;
+    const auto expected = kApplicability.find(row.names.front());
+    ASSERT_NE(expected, kApplicability.end()) << row.names.front() << " has no runs in this test";
+    const Applicability& applicability = expected->second;
+    int taken = 0;
+    for (const auto& [run, arguments] : kRuns) {
+      std::vector<std::string> line = arguments;
+      line.insert(line.end(), applicability.option.begin(), applicability.option.end());
+      const ParsedOptions result = parseOptions(line);
+      SCOPED_TRACE(row.names.front() + " in the run " + run + ": " + result.error);
+      if (applicability.runs.contains(run)) {
+        EXPECT_EQ(result.error, "");
+        ++taken;
+      } else {
+        EXPECT_EQ(result.error.rfind(row.names.front() + " is for " + describeRuns(row.runs), 0), 0u);
+        EXPECT_EQ(result.error.find('\n'), std::string::npos);
+      }
+    }
+    EXPECT_EQ(taken, static_cast<int>(applicability.runs.size())) << row.names.front();
+  }
+}
+
+// The refusal says what the option is for and what the command line chose
+// instead: the frontend option as typed, else the export's format, else its
+// frames.
+TEST(OptionTable, ARefusalNamesWhatWasChosenInstead) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--headless", "--seconds", "5", "--dump-pages", "F"},
+       "--seconds is for --export to .mp4 with --frames playback, not for --headless"},
+      {{"--export", "a.png", "--every", "5"},
+       "--every is for --export to .gif, .webp or .mp4 with --frames build, not for --export to .png"},
+      {{"--export", "a.GIF", "--every", "5"},
+       "--every is for --export to .gif, .webp or .mp4 with --frames build, not for --export to .gif with --frames "
+       "playback"},
+      {{"--export", "a.mp4", "--frames", "build", "--seconds", "5"},
+       "--seconds is for --export to .mp4 with --frames playback, not for --export to .mp4 with --frames build"},
+      {{"-root", "--scaling", "integer"}, "--scaling is for the window, not for -root"},
+      {{"--restart-after", "5"}, "--restart-after is for the screensaver"},
+      // The first row refused, in the table's order.
+      {{"--page", "2", "--speed", "2", "--headless"},
+       "--speed is for the window, the terminal or the screensaver, not for --headless"},
+  };
+  for (const auto& [line, refusal] : cases) EXPECT_EQ(parseOptions(line).error, refusal);
+  // The export refuses a format it does not know, whatever the options.
+  EXPECT_EQ(parseOptions({"--export", "a.jpg", "--every", "5", "--page", "2"}).error, "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cli/option_table.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "frontends/common/decimal_number.hpp"
+#include "frontends/common/word_list.hpp"
 #include "frontends/window/window_id.hpp"
 
 namespace lattice {
@@ -91,9 +93,13 @@ std::vector<OptionRow> makeTable() {
   const ExportSettings exportSettings;
   const ScreensaverSettings screensaver;
   using G = OptionGroup;
-  using S = OptionScope;
   using F = FrontendChoice;
+  using X = ExportFormat;
   using Value = std::optional<std::string>;
+  const OptionRuns paced{.frontends = {F::Window, F::Terminal, F::Screensaver}};
+  const OptionRuns headless{.frontends = {F::Headless}};
+  const OptionRuns exported{.frontends = {F::Export}};
+  const std::vector<ExportFormat> animations = {X::Gif, X::Webp, X::Mp4};
   return {
       {.names = {"--window"},
        .group = G::Display,
@@ -107,7 +113,7 @@ std::vector<OptionRow> makeTable() {
       {.names = {"--scaling"},
        .argument = "HOW",
        .group = G::Window,
-       .scope = S::Windowed,
+       .runs = {.frontends = {F::Window}},
        .help = "how the picture fills the window: sharp (the 4:3 picture, as large as fits, in black bars), "
                "integer (whole output rows per pixel, larger bars) or stretch (the whole window)",
        .shownDefault = "sharp",
@@ -145,7 +151,7 @@ std::vector<OptionRow> makeTable() {
       {.names = {"--restart-after"},
        .argument = "MINUTES",
        .group = G::Screensaver,
-       .scope = S::ScreensaverOnly,
+       .runs = {.frontends = {F::Screensaver}},
        .help = "start the drawing over after MINUTES of playback",
        .shownDefault = figure(screensaver.restartMinutes),
        .take = [](OptionParse& parse, const Value& value) -> std::string {
@@ -158,7 +164,7 @@ std::vector<OptionRow> makeTable() {
       {.names = {"--speed"},
        .argument = "FACTOR",
        .group = G::Pace,
-       .scope = S::Paced,
+       .runs = paced,
        .help = "run drawing and playback FACTOR times as fast; at 1 a drawing step takes " +
                milliseconds(Pace::kPageCopySeconds) + ", the drawing about " +
                minutesAndSeconds(Pace::kBuildUpSeconds) + ", and playback shows " +
@@ -172,7 +178,7 @@ std::vector<OptionRow> makeTable() {
        }},
       {.names = {"--fast"},
        .group = G::Pace,
-       .scope = S::Paced,
+       .runs = paced,
        .help = "draw the scene as fast as the machine allows, then play it back at the normal pace",
        .take = [](OptionParse& parse, const Value&) -> std::string {
          parse.options.pace.fastDrawing = true;
@@ -186,7 +192,7 @@ std::vector<OptionRow> makeTable() {
       {.names = {"--keys"},
        .argument = "SCRIPT",
        .group = G::Headless,
-       .scope = S::ScriptedKeys,
+       .runs = {.frontends = {F::Headless, F::Export}},
        .help = "scripted keys, a comma-separated list of POLL:KEY; POLL counts the polls of the keyboard from 1, "
                "KEY is enter, esc, left, right, ctrl-break or one printable character (default: no keys)",
        .take = [](OptionParse& parse, const Value& value) -> std::string {
@@ -199,7 +205,7 @@ std::vector<OptionRow> makeTable() {
       {.names = {"--dump-pages"},
        .argument = "FILE",
        .group = G::Headless,
-       .scope = S::HeadlessOutput,
+       .runs = headless,
        .help = "when the drawing ends, write the eight pages to FILE (8 x 64000 bytes, one attribute a pixel) and "
                "stop",
        .take =
@@ -209,7 +215,7 @@ std::vector<OptionRow> makeTable() {
       {.names = {"--trace-plots"},
        .argument = "FILE",
        .group = G::Headless,
-       .scope = S::HeadlessOutput,
+       .runs = headless,
        .help = "write every plotted point to FILE, complete when the drawing ends (for both, FILE - is standard "
                "output)",
        .take =
@@ -225,7 +231,7 @@ std::vector<OptionRow> makeTable() {
                "video) or .png (one page)",
        .take = [](OptionParse& parse, const Value& value) -> std::string {
          std::string& path = parse.options.exportSettings.path;
-         if (auto error = pathError(parse, value, !path.empty(), "a file name ending in .gif, .webp, .mp4 or .png");
+         if (auto error = pathError(parse, value, !path.empty(), "a file name ending in " + exportExtensions());
              !error.empty())
            return error;
          path = *value;
@@ -234,7 +240,7 @@ std::vector<OptionRow> makeTable() {
       {.names = {"--frames"},
        .argument = "WHICH",
        .group = G::Export,
-       .scope = S::ExportOnly,
+       .runs = {.frontends = {F::Export}, .formats = animations},
        .help = "animation frames: playback (the six frame pages, " + milliseconds(Pace::kStartingFrameSeconds) +
                " each) or build (the build-up on page 0, " + milliseconds(Pace::kPageCopySeconds) +
                " a commit, the last picture held 3 s); GIF delays are whole hundredths and WebP delays whole "
@@ -252,8 +258,8 @@ std::vector<OptionRow> makeTable() {
       {.names = {"--every"},
        .argument = "K",
        .group = G::Export,
-       .scope = S::ExportOnly,
-       .help = "with --frames build, one frame every K commits",
+       .runs = {.frontends = {F::Export}, .formats = animations, .frames = ExportFrames::Build},
+       .help = "one frame every K commits",
        .shownDefault = std::to_string(exportSettings.every),
        .take = [](OptionParse& parse, const Value& value) -> std::string {
          const auto every = wholeNumberIn(value, 1, std::numeric_limits<int>::max());
@@ -261,13 +267,12 @@ std::vector<OptionRow> makeTable() {
          parse.options.exportSettings.every = *every;
          return "";
        }},
-      // Taken whatever the frontend, as it always has been; the export
-      // refuses it for anything but the video of the playback.
       {.names = {"--seconds"},
        .argument = "S",
        .group = G::Export,
-       .help = "the length of an .mp4 of the playback, to the nearest whole cycle",
-       .shownDefault = figure(ExportSettings::kDefaultSeconds),
+       .runs = {.frontends = {F::Export}, .formats = {X::Mp4}, .frames = ExportFrames::Playback},
+       .help = "the length of the video, to the nearest whole cycle",
+       .shownDefault = figure(exportSettings.seconds),
        .take = [](OptionParse& parse, const Value& value) -> std::string {
          const auto seconds = positiveNumberUpTo(value, 3600);
          if (!seconds) return "--seconds needs a number of seconds above 0 and up to 3600";
@@ -277,7 +282,7 @@ std::vector<OptionRow> makeTable() {
       {.names = {"--scale"},
        .argument = "N",
        .group = G::Export,
-       .scope = S::ExportOnly,
+       .runs = exported,
        .help = "scale the 320x200 pages to 4:3, N=2 gives 640x480; 1 writes the raw pages; an .mp4 needs 1 or an "
                "even N",
        .shownDefault = std::to_string(exportSettings.scale),
@@ -290,9 +295,9 @@ std::vector<OptionRow> makeTable() {
       {.names = {"--page"},
        .argument = "P",
        .group = G::Export,
-       .scope = S::ExportOnly,
-       .help = "with .png, the page to write: 0 is the visual page when the drawing ends, 1 to 6 the frame pages",
-       .shownDefault = std::to_string(ExportSettings::kDefaultPage),
+       .runs = {.frontends = {F::Export}, .formats = {X::Png}},
+       .help = "the page to write: 0 is the visual page when the drawing ends, 1 to 6 the frame pages",
+       .shownDefault = std::to_string(exportSettings.page),
        .take = [](OptionParse& parse, const Value& value) -> std::string {
          const auto page = wholeNumberIn(value, 0, kPageCount - 1);
          if (!page) return "--page needs a page number from 0 to 7";
@@ -318,6 +323,24 @@ std::vector<OptionRow> makeTable() {
 }
 
 }  // namespace
+
+std::string describeRuns(const OptionRuns& runs) {
+  std::vector<std::string> frontends;
+  for (const auto& [frontend, name] : {std::pair{FrontendChoice::Window, "the window"},
+                                       {FrontendChoice::Terminal, "the terminal"},
+                                       {FrontendChoice::Screensaver, "the screensaver"},
+                                       {FrontendChoice::Headless, "--headless"},
+                                       {FrontendChoice::Export, "--export"}}) {
+    if (std::find(runs.frontends.begin(), runs.frontends.end(), frontend) != runs.frontends.end())
+      frontends.emplace_back(name);
+  }
+  std::string text = wordList(frontends);
+  std::vector<std::string> extensions;
+  for (const ExportFormat format : runs.formats) extensions.emplace_back(extensionOf(format));
+  if (!extensions.empty()) text += " to " + wordList(extensions);
+  if (runs.frames) text += " with --frames " + frameChoiceName(*runs.frames);
+  return text;
+}
 
 const std::vector<OptionRow>& optionTable() {
   static const std::vector<OptionRow> table = makeTable();

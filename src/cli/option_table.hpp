@@ -1,8 +1,9 @@
 #pragma once
 // Every option of the command line, once: its spellings, its argument, its
-// group, its help text with its default, and how it is taken. The parser and
-// --help both come from this table, so an option is added as one row here
-// and the field of its frontend's settings that the row fills.
+// group, the runs it applies to, its help text with its default, and how it
+// is taken. The parser and --help both come from this table, so an option is
+// added as one row here and the field of its frontend's settings that the
+// row fills.
 
 #include <optional>
 #include <string>
@@ -15,17 +16,19 @@ namespace lattice {
 // The groups of --help, in its order.
 enum class OptionGroup { Display, Window, Screensaver, Pace, Headless, Export, General };
 
-// The frontends an option applies to. Given with another frontend, it is
-// refused once the whole command line is read, scope by scope in this order.
-enum class OptionScope {
-  Any,
-  HeadlessOutput,   // --headless only
-  ScriptedKeys,     // --headless or --export
-  ExportOnly,       // --export only
-  Paced,            // the frontends that show the cartoon as it runs
-  ScreensaverOnly,  // --root or --window-id only
-  Windowed,         // the window: --window, or no display option
+// The runs an option applies to: the frontends, and for an export its
+// formats and, for an animation, its frames. Given for another run, the
+// option is refused once the whole command line is read. A run without a
+// frontend option counts as the window's.
+struct OptionRuns {
+  std::vector<FrontendChoice> frontends{};  // empty: every run
+  std::vector<ExportFormat> formats{};      // with --export; empty: every format
+  std::optional<ExportFrames> frames{};     // with an animation; none: either
 };
+
+// "the window, the terminal or the screensaver", "--export to .mp4 with
+// --frames playback": what --help, the refusals and the manual page say.
+std::string describeRuns(const OptionRuns& runs);
 
 // One parse in progress: the options that the rows fill.
 struct OptionParse {
@@ -38,7 +41,7 @@ struct OptionRow {
   std::vector<std::string> names{};  // as --help lists them: "-h", "--help"
   std::string argument{};            // "FACTOR"; empty for an option that takes none
   OptionGroup group = OptionGroup::General;
-  OptionScope scope = OptionScope::Any;
+  OptionRuns runs{};
   std::optional<FrontendChoice> frontend{};  // the frontend the option chooses
   std::string help{};
   std::string shownDefault{};  // --help's "(default ...)"; empty for none

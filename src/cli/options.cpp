@@ -6,60 +6,52 @@
 #include "cli/option_table.hpp"
 #include "cli/version.hpp"
 #include "frontends/common/command_name.hpp"
+#include "frontends/common/word_list.hpp"
 
 namespace lattice {
 
 namespace {
 
-bool applies(OptionScope scope, FrontendChoice frontend) {
-  switch (scope) {
-    case OptionScope::HeadlessOutput:
-      return frontend == FrontendChoice::Headless;
-    case OptionScope::ScriptedKeys:
-      return frontend == FrontendChoice::Headless || frontend == FrontendChoice::Export;
-    case OptionScope::ExportOnly:
-      return frontend == FrontendChoice::Export;
-    case OptionScope::Paced:
-      return frontend != FrontendChoice::Headless && frontend != FrontendChoice::Export;
-    case OptionScope::ScreensaverOnly:
-      return frontend == FrontendChoice::Screensaver;
-    case OptionScope::Windowed:
-      return frontend == FrontendChoice::Window || frontend == FrontendChoice::Automatic;
-    case OptionScope::Any:
-      break;
-  }
-  return true;
+// The run that the whole command line chooses, as the rows name runs. A
+// run without a frontend option counts as the window's: --speed and
+// --scaling are taken, and left unused if it turns out to be the terminal's.
+struct ChosenRun {
+  FrontendChoice frontend = FrontendChoice::Window;
+  std::optional<ExportFormat> format;  // an export's, when its extension names one
+  std::optional<ExportFrames> frames;  // an animation's
+};
+
+ChosenRun chosenRun(const Options& options) {
+  ChosenRun run;
+  if (options.frontend != FrontendChoice::Automatic) run.frontend = options.frontend;
+  if (options.frontend != FrontendChoice::Export) return run;
+  run.format = exportFormatOf(options.exportSettings.path);
+  if (run.format && *run.format != ExportFormat::Png) run.frames = options.exportSettings.frames;
+  return run;
 }
 
-// The spellings of the options of a scope, "--a and --b".
-std::string namesOfScope(OptionScope scope) {
-  std::string names;
-  for (const OptionRow& row : optionTable()) {
-    if (row.scope != scope) continue;
-    if (!names.empty()) names += " and ";
-    names += row.names.back();
-  }
-  return names;
+template <class Choice>
+bool among(const std::vector<Choice>& choices, Choice choice) {
+  return choices.empty() || std::find(choices.begin(), choices.end(), choice) != choices.end();
 }
 
-std::string refusal(OptionScope scope, const std::string& name, const std::string& frontendOption) {
-  switch (scope) {
-    case OptionScope::HeadlessOutput:
-      return namesOfScope(scope) + " need --headless";
-    case OptionScope::ScriptedKeys:
-      return name + " needs --headless or --export";
-    case OptionScope::ExportOnly:
-      return name + " needs --export";
-    case OptionScope::Paced:
-      return name + " does not apply to " + frontendOption;
-    case OptionScope::ScreensaverOnly:
-      return name + " needs --root or --window-id";
-    case OptionScope::Windowed:
-      return name + " is for the window, not for " + frontendOption;
-    case OptionScope::Any:
-      break;
-  }
-  return "";
+// Why the option `name` of `row` does not apply to the run, in one line:
+// what it is for and, where a frontend option was given, what it is not
+// for. Empty when it applies. An export of an unknown format is refused by
+// the export itself.
+std::string refusal(const OptionRow& row, const std::string& name, const ChosenRun& run,
+                    const std::string& frontendOption) {
+  const OptionRuns& runs = row.runs;
+  std::string notFor;
+  if (!among(runs.frontends, run.frontend))
+    notFor = frontendOption;
+  else if (run.format && !among(runs.formats, *run.format))
+    notFor = describeRuns({.frontends = {FrontendChoice::Export}, .formats = {*run.format}});
+  else if (run.frames && runs.frames && *runs.frames != *run.frames)
+    notFor = describeRuns({.frontends = {FrontendChoice::Export}, .formats = {*run.format}, .frames = run.frames});
+  else
+    return "";
+  return name + " is for " + describeRuns(runs) + (notFor.empty() ? "" : ", not for " + notFor);
 }
 
 const OptionRow* rowNamed(const std::string& name, bool hasInlineValue) {
@@ -114,12 +106,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     }
   }
 
-  for (const OptionScope scope : {OptionScope::HeadlessOutput, OptionScope::ScreensaverOnly, OptionScope::ScriptedKeys,
-                                  OptionScope::ExportOnly, OptionScope::Paced, OptionScope::Windowed}) {
-    for (std::size_t row = 0; row < table.size(); ++row) {
-      if (table[row].scope == scope && !given[row].empty() && !applies(scope, options.frontend))
-        return fail(refusal(scope, given[row], frontendOption));
-    }
+  const ChosenRun run = chosenRun(options);
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    if (given[row].empty()) continue;
+    if (std::string why = refusal(table[row], given[row], run, frontendOption); !why.empty()) return fail(why);
   }
   if (options.frontend == FrontendChoice::Headless) options.headless.keys = std::move(parse.keys);
   if (options.frontend == FrontendChoice::Export) options.exportSettings.keys = std::move(parse.keys);
@@ -200,7 +190,8 @@ std::string optionsHelp() {
         line.clear();
       }
       line += std::string(column - line.size(), ' ');
-      const std::string text = row.help + (row.shownDefault.empty() ? "" : " (default " + row.shownDefault + ")");
+      const std::string text = row.help + (row.runs.frontends.empty() ? "" : "; for " + describeRuns(row.runs)) +
+                               (row.shownDefault.empty() ? "" : " (default~" + row.shownDefault + ")");
       help += line + wrapped(text, column, 2) + "\n";
     }
   }
@@ -213,12 +204,7 @@ std::string frontendOptions() {
   for (const OptionRow& row : optionTable()) {
     if (row.frontend) names.push_back(row.names.back());
   }
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i) text += i + 1 == names.size() ? " and " : ", ";
-    text += names[i];
-  }
-  return text;
+  return wordList(names, "and");
 }
 
 }  // namespace

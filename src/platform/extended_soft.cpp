@@ -196,13 +196,13 @@ float SoftExtended::roundToFloat() const {
   const BinaryStore stored = storeToBinary<24, 8>(*this);
   if (stored.overflow) raiseRunTimeError(RunTimeFault::Overflow);
   const auto bits = static_cast<std::uint32_t>(stored.magnitudeBits) | (negative_ ? 0x80000000u : 0u);
-  return std::bit_cast<float>(bits);
+  return bit_cast<float>(bits);
 }
 
 double SoftExtended::roundToDouble() const {
   const BinaryStore stored = storeToBinary<53, 11>(*this);
   const std::uint64_t magnitude = stored.overflow ? 0x7FF0000000000000ull : stored.magnitudeBits;
-  return std::bit_cast<double>(magnitude | (negative_ ? 0x8000000000000000ull : 0));
+  return bit_cast<double>(magnitude | (negative_ ? 0x8000000000000000ull : 0));
 }
 
 std::int32_t SoftExtended::roundToInt32() const { return roundToInteger<std::int32_t>(*this); }

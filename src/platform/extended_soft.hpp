@@ -11,22 +11,11 @@
 // the program with the run-time error; nothing else ever sees an infinity or
 // a NaN, so the type has no representation for them.
 
-#include <bit>
 #include <cstdint>
 
+#include "platform/bit_cast.hpp"
 #include "platform/run_time_error.hpp"
 #include "platform/uint128.hpp"
-
-// Older C++ libraries (Emscripten's, for one) lack std::bit_cast; the
-// compiler's builtin is what it wraps.
-#if !defined(__cpp_lib_bit_cast)
-namespace std {
-template <class To, class From>
-constexpr To bit_cast(const From& from) noexcept {
-  return __builtin_bit_cast(To, from);
-}
-}  // namespace std
-#endif
 
 namespace lattice {
 
@@ -44,11 +33,9 @@ class SoftExtended {
 
   constexpr SoftExtended() = default;
   constexpr SoftExtended(int value) : SoftExtended(fromInteger(value)) {}  // exact
-  constexpr SoftExtended(float value) : SoftExtended(fromBinary<24, 8>(std::bit_cast<std::uint32_t>(value))) {}
+  constexpr SoftExtended(float value) : SoftExtended(fromBinary<24, 8>(bit_cast<std::uint32_t>(value))) {}
   SoftExtended(double) = delete;  // a double literal is never what the arithmetic means
-  static constexpr SoftExtended fromDouble(double value) {
-    return fromBinary<53, 11>(std::bit_cast<std::uint64_t>(value));
-  }
+  static constexpr SoftExtended fromDouble(double value) { return fromBinary<53, 11>(bit_cast<std::uint64_t>(value)); }
 
   friend SoftExtended operator+(SoftExtended a, SoftExtended b);
   friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return a + -b; }

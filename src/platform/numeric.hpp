@@ -8,8 +8,9 @@
 // a decimal literal is a Single, written as a float literal (`-0.1f`), which
 // the compiler rounds once to the nearest binary32.
 
-#include <bit>
 #include <cstdint>
+
+#include "platform/bit_cast.hpp"
 
 // The build picks the arithmetic: the x87 where `long double` is its
 // double-extended format, the same arithmetic in software anywhere else.
@@ -37,8 +38,8 @@ class Single {
   operator Extended() const { return Extended(v_); }  // the load, exact
 
   constexpr float value() const { return v_; }
-  std::uint32_t bits() const { return std::bit_cast<std::uint32_t>(v_); }
-  static Single fromBits(std::uint32_t bits) { return Single(std::bit_cast<float>(bits)); }
+  std::uint32_t bits() const { return bit_cast<std::uint32_t>(v_); }
+  static Single fromBits(std::uint32_t bits) { return Single(bit_cast<float>(bits)); }
 
  private:
   float v_ = 0.0f;

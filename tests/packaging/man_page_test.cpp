@@ -1,15 +1,19 @@
-// The manual page against the program: it renders cleanly, and its OPTIONS
+// The manual page against the program: it renders cleanly, its OPTIONS
 // section documents exactly the options that --help lists, with the same
-// argument names.
+// argument names, and says of each option the runs it is for as the option
+// table has them.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 
+#include "cli/option_table.hpp"
 #include "support/command.hpp"
 
 namespace lattice {
@@ -85,6 +89,53 @@ OptionTable optionsOfManPage(const std::string& source) {
   return table;
 }
 
+// One line of the page as a reader sees it, roughly: a font macro taken off
+// (the alternating ones join their arguments), quotes dropped, the escapes
+// used here as what they stand for.
+std::string plainLine(const std::string& line) {
+  std::string text = line;
+  if (line.rfind('.', 0) == 0) {
+    std::smatch macro;
+    std::regex_search(line, macro, std::regex(R"(^\.([A-Z]+)\s*(.*)$)"));
+    const bool alternating = macro[1].length() == 2;
+    std::vector<std::string> arguments;
+    const std::string rest = macro[2];
+    const std::regex argument(R"re("([^"]*)"|(\S+))re");
+    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), argument); it != std::sregex_iterator(); ++it)
+      arguments.push_back((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+    text.clear();
+    for (const std::string& a : arguments) text += (text.empty() || alternating ? "" : " ") + a;
+  }
+  return replaceAll(replaceAll(replaceAll(text, "\\-", "-"), "\\~", " "), "\\(mu", "x");
+}
+
+// The paragraphs of the OPTIONS section in plain text, by the first option
+// of their tag line.
+std::map<std::string, std::string> optionParagraphs(const std::string& source) {
+  std::map<std::string, std::string> paragraphs;
+  std::istringstream in(source);
+  std::string line, option;
+  bool inOptions = false, tagNext = false;
+  while (std::getline(in, line)) {
+    if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
+    if (!inOptions) continue;
+    if (std::regex_match(line, std::regex(R"(^\.(TP|PP|SS|SH)\b.*)"))) {
+      tagNext = line == ".TP";
+      option.clear();
+      continue;
+    }
+    if (tagNext) {
+      std::istringstream words(plainLine(line));
+      words >> option;
+      if (option.back() == ',') option.pop_back();
+      tagNext = false;
+    } else if (!option.empty()) {
+      paragraphs[option] += plainLine(line) + " ";
+    }
+  }
+  return paragraphs;
+}
+
 std::string describe(const OptionTable& table) {
   std::string text;
   for (const auto& [option, argument] : table) text += "  " + option + (argument.empty() ? "" : " " + argument) + "\n";
@@ -142,6 +193,32 @@ TEST_F(ManPage, DocumentsEveryOptionOfHelpAndNoOther) {
   EXPECT_TRUE(missingFrom(fromMan, fromHelp).empty()) << "in the manual page, not in --help:\n"
                                                       << describe(missingFrom(fromMan, fromHelp));
   EXPECT_EQ(fromHelp, fromMan) << "--help:\n" << describe(fromHelp) << "manual page:\n" << describe(fromMan);
+}
+
+TEST_F(ManPage, ParagraphsReadAsPlainText) {
+  const auto paragraphs = optionParagraphs(
+      ".SH OPTIONS\n.TP\n.BI \\-\\-every \" K\"\nFor\n.B \\-\\-export\nto .gif with\n.BR \"\\-\\-frames build\" :\n"
+      "one frame\\~every.\n.TP\n.BR \\-h \", \" \\-\\-help\nHelp.\n.SH KEYS\n.TP\n.B \\-\\-outside\nNo.\n");
+  EXPECT_EQ(paragraphs,
+            (std::map<std::string, std::string>{
+                {"--every", "For --export to .gif with --frames build: one frame every. "}, {"-h", "Help. "}}));
+}
+
+// Each option that applies to some runs only says so in its paragraph, in
+// the words of --help and of the refusal.
+TEST_F(ManPage, SaysTheRunsOfEachOption) {
+  const std::map<std::string, std::string> paragraphs = optionParagraphs(source());
+  for (const OptionRow& row : optionTable()) {
+    if (row.runs.frontends.empty()) continue;
+    const auto paragraph = paragraphs.find(row.names.front());
+    ASSERT_NE(paragraph, paragraphs.end()) << row.names.front();
+    std::string text = paragraph->second;
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_NE(text.find("for " + describeRuns(row.runs)), std::string::npos)
+        << row.names.front() << ": \"for " << describeRuns(row.runs) << "\" in\n"
+        << paragraph->second;
+  }
 }
 
 TEST_F(ManPage, RendersWithoutWarnings) {

@@ -12,6 +12,7 @@
 #include "frontends/common/command_name.hpp"
 #include "frontends/common/failure_report.hpp"
 #include "frontends/common/stop_signals.hpp"
+#include "frontends/common/word_list.hpp"
 #include "frontends/export/animation.hpp"
 #include "frontends/export/gif_animation.hpp"
 #include "frontends/export/mp4_video.hpp"
@@ -25,7 +26,22 @@ namespace lattice {
 
 namespace {
 
-enum class ExportFormat { Gif, Webp, Mp4, Png };
+// The formats that hold frames; a PNG holds one page.
+enum class AnimationFormat { Gif, Webp, Mp4 };
+
+std::optional<AnimationFormat> animationFormatOf(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::Gif:
+      return AnimationFormat::Gif;
+    case ExportFormat::Webp:
+      return AnimationFormat::Webp;
+    case ExportFormat::Mp4:
+      return AnimationFormat::Mp4;
+    case ExportFormat::Png:
+      break;
+  }
+  return std::nullopt;
+}
 
 constexpr int kFirstFramePage = 1;
 constexpr int kLastFramePage = 6;
@@ -33,29 +49,9 @@ constexpr Ticks kFramePageCount = kLastFramePage - kFirstFramePage + 1;
 // The build-up's last picture stays this long before the animation loops.
 constexpr Ticks kBuildFinalHoldTicks = 3 * kTicksPerSecond;
 
-std::optional<ExportFormat> formatOf(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
-  std::string extension = path.substr(dot + 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == "gif") return ExportFormat::Gif;
-  if (extension == "webp") return ExportFormat::Webp;
-  if (extension == "mp4") return ExportFormat::Mp4;
-  if (extension == "png") return ExportFormat::Png;
-  return std::nullopt;
-}
-
-// Why the options do not fit the format; empty when they do.
+// Which options apply to which format is the command line's to check; what
+// is left here depends on a value.
 std::string misfit(const ExportSettings& options, ExportFormat format) {
-  if (format == ExportFormat::Png && options.frames == ExportFrames::Build)
-    return "--frames build needs an animation (.gif, .webp or .mp4)";
-  if (format != ExportFormat::Png && options.page) return "--page needs a .png file";
-  if (options.page && (*options.page < 0 || *options.page >= kPageCount))
-    return "page " + std::to_string(*options.page) + " does not exist (pages are 0 to 7)";
-  if (options.seconds && format != ExportFormat::Mp4) return "--seconds needs an .mp4 file";
-  if (options.seconds && options.frames == ExportFrames::Build)
-    return "--seconds is for the playback: the build-up lasts as long as the drawing";
   const int scale = options.scale;
   if (format == ExportFormat::Mp4 && scale > 1 && scale % 2 != 0)
     return "--scale " + std::to_string(scale) +
@@ -68,18 +64,18 @@ std::string misfit(const ExportSettings& options, ExportFormat format) {
 // empty on success (or when a signal stopped it).
 class Exporter {
  public:
-  Exporter(const ExportSettings& options, ExportFormat format, std::FILE* out, ProgressLine& progress)
-      : options_(options), format_(format), out_(out), progress_(progress), scale_(options.scale) {}
+  Exporter(const ExportSettings& options, std::FILE* out, ProgressLine& progress)
+      : options_(options), out_(out), progress_(progress), scale_(options.scale) {}
 
   // Frame pages 1 to 6 over and over, at the starting pace.
-  std::string writePlayback() {
+  std::string writePlayback(AnimationFormat format) {
     const SceneCapture capture = draw([](const Page&, std::uint64_t) { return true; });
     if (!capture.pages) return "";
     const Ticks frame = playbackFrameTicks(capture.framePasses);
-    const std::unique_ptr<FrameEncoder> encoder = makeEncoder(frame);
+    const std::unique_ptr<FrameEncoder> encoder = makeEncoder(format, frame);
     if (encoder->failed()) return encoder->error();
     Animation animation(*encoder);
-    const Ticks frames = playbackCycles(frame * kFramePageCount) * kFramePageCount;
+    const Ticks frames = playbackCycles(format, frame * kFramePageCount) * kFramePageCount;
     Ticks start = 0;
     for (Ticks shown = 0; shown < frames && !stopped(); ++shown, start += frame) {
       if (progress_.due())
@@ -95,9 +91,9 @@ class Exporter {
 
   // Page 0 after every K-th commit and at the end, at the pace of the
   // drawing, the last picture held.
-  std::string writeBuild() {
+  std::string writeBuild(AnimationFormat format) {
     const auto every = static_cast<std::uint64_t>(options_.every);
-    const std::unique_ptr<FrameEncoder> encoder = makeEncoder(options_.every * kPageCopyTicks);
+    const std::unique_ptr<FrameEncoder> encoder = makeEncoder(format, options_.every * kPageCopyTicks);
     if (encoder->failed()) return encoder->error();
     Animation animation(*encoder);
     const SceneCapture capture = draw([&](const Page& visual, std::uint64_t commit) {
@@ -115,9 +111,8 @@ class Exporter {
   std::string writePng() {
     const SceneCapture capture = draw([](const Page&, std::uint64_t) { return true; });
     if (!capture.pages) return "";
-    const int page = options_.page.value_or(ExportSettings::kDefaultPage);
     std::string error;
-    if (!writePagePng(out_, (*capture.pages)[static_cast<std::size_t>(page)], scale_, kStandardPalette, error))
+    if (!writePagePng(out_, (*capture.pages)[static_cast<std::size_t>(options_.page)], scale_, kStandardPalette, error))
       return error;
     frames_ = 1;
     return "";
@@ -131,14 +126,13 @@ class Exporter {
   std::string label() const { return std::string(kCommandName) + ": " + printable(options_.path) + ": "; }
 
   // A video samples the timeline once every `videoFrameTicks`.
-  std::unique_ptr<FrameEncoder> makeEncoder(Ticks videoFrameTicks) const {
-    switch (format_) {
-      case ExportFormat::Webp:
+  std::unique_ptr<FrameEncoder> makeEncoder(AnimationFormat format, Ticks videoFrameTicks) const {
+    switch (format) {
+      case AnimationFormat::Webp:
         return std::make_unique<WebpAnimation>(out_, scale_, kStandardPalette);
-      case ExportFormat::Mp4:
+      case AnimationFormat::Mp4:
         return std::make_unique<Mp4Video>(out_, scale_, kStandardPalette, videoFrameTicks);
-      case ExportFormat::Gif:
-      case ExportFormat::Png:
+      case AnimationFormat::Gif:
         break;
     }
     return std::make_unique<GifAnimation>(out_, scale_, kStandardPalette);
@@ -149,16 +143,13 @@ class Exporter {
   // of 152 ms for a GIF's hundredths, one for WebP's milliseconds), so its
   // loop keeps the program's pace; a video lasts --seconds, to the nearest
   // whole cycle, so that a player that loops it loops smoothly.
-  Ticks playbackCycles(Ticks cycle) const {
-    switch (format_) {
-      case ExportFormat::Webp:
+  Ticks playbackCycles(AnimationFormat format, Ticks cycle) const {
+    switch (format) {
+      case AnimationFormat::Webp:
         return cyclesToComeOutEven(cycle, kTicksPerMillisecond);
-      case ExportFormat::Mp4: {
-        const double seconds = options_.seconds.value_or(ExportSettings::kDefaultSeconds);
-        return std::max<Ticks>(1, roundToUnits(std::llround(seconds * kTicksPerSecond), cycle));
-      }
-      case ExportFormat::Gif:
-      case ExportFormat::Png:
+      case AnimationFormat::Mp4:
+        return std::max<Ticks>(1, roundToUnits(std::llround(options_.seconds * kTicksPerSecond), cycle));
+      case AnimationFormat::Gif:
         break;
     }
     return cyclesToComeOutEven(cycle, kTicksPerHundredth);
@@ -175,7 +166,6 @@ class Exporter {
   }
 
   const ExportSettings& options_;
-  ExportFormat format_;
   std::FILE* out_;
   ProgressLine& progress_;
   int scale_;
@@ -184,11 +174,43 @@ class Exporter {
 
 }  // namespace
 
+std::optional<ExportFormat> exportFormatOf(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
+  std::string extension = path.substr(dot);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const ExportFormat format : kExportFormats) {
+    if (extension == extensionOf(format)) return format;
+  }
+  return std::nullopt;
+}
+
+std::string_view extensionOf(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::Gif:
+      return ".gif";
+    case ExportFormat::Webp:
+      return ".webp";
+    case ExportFormat::Mp4:
+      return ".mp4";
+    case ExportFormat::Png:
+      break;
+  }
+  return ".png";
+}
+
+std::string exportExtensions() {
+  std::vector<std::string> extensions;
+  for (const ExportFormat format : kExportFormats) extensions.emplace_back(extensionOf(format));
+  return wordList(extensions);
+}
+
 int runExport(const ExportSettings& options) {
   const std::string& target = options.path;
-  const std::optional<ExportFormat> format = formatOf(target);
+  const std::optional<ExportFormat> format = exportFormatOf(target);
   if (!format)
-    return reportFailure(target + ": unknown export format (the file name must end in .gif, .webp, .mp4 or .png)");
+    return reportFailure(target + ": unknown export format (the file name must end in " + exportExtensions() + ")");
   if (const std::string why = misfit(options, *format); !why.empty()) return reportFailure(why);
 
   // Destroyed last: after the temporary file has gone, it ends the process
@@ -198,14 +220,14 @@ int runExport(const ExportSettings& options) {
   auto file = std::make_unique<AtomicFile>(target);
   if (!file->file()) return reportFailure(file->error());
 
-  Exporter exporter(options, *format, file->file(), progress);
+  Exporter exporter(options, file->file(), progress);
   std::string error;
-  if (*format == ExportFormat::Png)
+  if (const std::optional<AnimationFormat> animation = animationFormatOf(*format); !animation)
     error = exporter.writePng();
   else if (options.frames == ExportFrames::Build)
-    error = exporter.writeBuild();
+    error = exporter.writeBuild(*animation);
   else
-    error = exporter.writePlayback();
+    error = exporter.writePlayback(*animation);
 
   if (StopSignals::received()) {
     progress.end();

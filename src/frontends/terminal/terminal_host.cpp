@@ -23,7 +23,7 @@ constexpr int kFallbackRows = 24;
 }  // namespace
 
 TerminalHost::TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDepth depth)
-    : ConsoleHost(console), pace_(pace), picture_(depth) {
+    : PacedHost(pace, Clock::duration::zero(), console), picture_(depth) {
   rawMode_.emplace(console_.terminalFd());
   if (rawMode_->active()) StopSignals::setCrashSettings(console_.terminalFd(), rawMode_->saved());
 }
@@ -36,12 +36,6 @@ void TerminalHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
   takeWaitingInput();
   presentIfDue(Clock::now());
 }
-
-void TerminalHost::stepCommitted(std::uint64_t) { sleepUntil(schedule_.advance(pace_.commitCost())); }
-
-void TerminalHost::frameShown(Single) { sleepUntil(schedule_.advance(pace_.frameCopyCost())); }
-
-void TerminalHost::waitPasses(double passes) { sleepUntil(schedule_.advance(pace_.waitCost(passes))); }
 
 void TerminalHost::writeStandardOutput(std::string_view text) {
   // A report meant for the user's eyes goes on the text screen, blank again

@@ -8,7 +8,7 @@
 
 #include "app/program.hpp"
 #include "frontends/common/console_host.hpp"
-#include "frontends/common/pace.hpp"
+#include "frontends/common/paced_host.hpp"
 #include "frontends/common/raw_mode.hpp"
 #include "frontends/common/stop_signals.hpp"
 #include "frontends/terminal/cell_picture.hpp"
@@ -16,9 +16,8 @@
 
 namespace lattice {
 
-class TerminalHost final : public ConsoleHost, public DisplayObserver {
+class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver {
  public:
-  using Clock = std::chrono::steady_clock;
   // The picture is sent at most this often; each time it shows the newest page 0.
   static constexpr Clock::duration kPresentInterval = std::chrono::microseconds(16'667);
 
@@ -30,9 +29,6 @@ class TerminalHost final : public ConsoleHost, public DisplayObserver {
   void attach(Program& program);
 
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override;
-  void stepCommitted(std::uint64_t commitNumber) override;
-  void frameShown(Single frameDelay) override;
-  void waitPasses(double passes) override;
   void writeStandardOutput(std::string_view text) override;
   void pauseBeforeKey() override;
   void awaitKey(TypeAheadBuffer& buffer) override;
@@ -42,7 +38,7 @@ class TerminalHost final : public ConsoleHost, public DisplayObserver {
 
  private:
   // Sleeps until the deadline, taking keys, signals and presenting on the way.
-  void sleepUntil(Clock::time_point deadline);
+  void sleepUntil(Clock::time_point deadline) override;
   // Takes what the terminal has sent so far, without waiting.
   void takeWaitingInput();
   // One wait for the terminal, the signals or the deadline, and its outcome;
@@ -60,8 +56,6 @@ class TerminalHost final : public ConsoleHost, public DisplayObserver {
   // Main screen, cursor, colours and settings as they were; safe to repeat.
   void restoreTerminal();
 
-  Pace pace_;
-  PaceSchedule schedule_;
   std::optional<RawMode> rawMode_;
   CellPicture picture_;
   TerminalKeyDecoder decoder_;

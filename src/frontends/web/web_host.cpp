@@ -26,7 +26,10 @@ constexpr Milliseconds kLongestRun{12.0};
 }  // namespace
 
 WebHost::WebHost(WebSettings settings)
-    : settings_(std::move(settings)), script_(settings_.keys), pace_(settings_.pace), lastResume_(Clock::now()) {}
+    : PacedHost(settings.pace, std::chrono::duration_cast<Clock::duration>(kLargestLag)),
+      settings_(std::move(settings)),
+      script_(settings_.keys),
+      lastResume_(Clock::now()) {}
 
 void WebHost::attach(Program& program) {
   program_ = &program;
@@ -43,7 +46,7 @@ void WebHost::collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) {
   if (settings_.headless) return;
   // The keys typed up to the moment of the program that this poll stands
   // for, so that each falls to the poll it would have reached in real time.
-  const double now = toPageTime(schedule_.deadline());
+  const double now = toPageTime(deadline());
   for (std::optional<KeyEntry> entry; (entry = pageTakeKey(now));) {
     // Ctrl+Break empties the buffer before it stores its entry, as the BIOS does.
     if (*entry == kCtrlBreakEntry) buffer.clear();
@@ -51,10 +54,8 @@ void WebHost::collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) {
   }
 }
 
-void WebHost::stepCommitted(std::uint64_t commitNumber) {
-  if (settings_.headless) return;
-  pageShowProgress(commitNumber);
-  sleepThrough(pace_.commitCost());
+void WebHost::commitShown(std::uint64_t commitNumber) {
+  if (!settings_.headless) pageShowProgress(commitNumber);
 }
 
 bool WebHost::playbackStarting() {
@@ -63,25 +64,18 @@ bool WebHost::playbackStarting() {
   return false;
 }
 
-void WebHost::frameShown(Single frameDelay) {
-  if (settings_.headless) return;
-  pageShowFrameDelay(frameDelay.value());
-  sleepThrough(pace_.frameCopyCost());
-}
-
-void WebHost::waitPasses(double passes) {
-  if (settings_.headless) return;
-  sleepThrough(pace_.waitCost(passes));
+void WebHost::frameDelayShown(Single frameDelay) {
+  if (!settings_.headless) pageShowFrameDelay(frameDelay.value());
 }
 
 void WebHost::writeStandardOutput(std::string_view text) { pageWriteOutput(text); }
 
 void WebHost::visualPageChanged() { pageChanged(); }
 
-void WebHost::sleepThrough(Pace::Duration cost) {
+void WebHost::sleepUntil(Clock::time_point deadline) {
+  // Headless, the program runs at full speed.
+  if (settings_.headless) return;
   const Clock::time_point now = Clock::now();
-  const Clock::time_point deadline =
-      schedule_.advance(cost, now - std::chrono::duration_cast<Clock::duration>(kLargestLag));
   if (deadline > now) {
     pageWaitUntil(toPageTime(deadline));
   } else if (now - lastResume_ > kLongestRun) {

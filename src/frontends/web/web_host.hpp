@@ -15,7 +15,7 @@
 
 #include "app/program.hpp"
 #include "frontends/common/key_script.hpp"
-#include "frontends/common/pace.hpp"
+#include "frontends/common/paced_host.hpp"
 #include "platform/host.hpp"
 
 namespace lattice {
@@ -27,7 +27,7 @@ struct WebSettings {
   std::vector<ScriptedKey> keys;
 };
 
-class WebHost final : public Host, public DisplayObserver {
+class WebHost final : public PacedHost<Host>, public DisplayObserver {
  public:
   explicit WebHost(WebSettings settings);
 
@@ -37,27 +37,22 @@ class WebHost final : public Host, public DisplayObserver {
   void clear() override;
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override;
 
-  void stepCommitted(std::uint64_t commitNumber) override;
   bool playbackStarting() override;
-  void frameShown(Single frameDelay) override;
-  void waitPasses(double passes) override;
 
   void writeStandardOutput(std::string_view text) override;
 
   void visualPageChanged() override;
 
  private:
-  using Clock = PaceSchedule::Clock;
-
+  void commitShown(std::uint64_t commitNumber) override;
+  void frameDelayShown(Single frameDelay) override;
   // Suspends the program until the deadline has come, presenting page 0 on
   // the way; a program that has run for long without a deadline in the
   // future (drawing at full speed) is suspended for one animation frame.
-  void sleepThrough(Pace::Duration cost);
+  void sleepUntil(Clock::time_point deadline) override;
 
   WebSettings settings_;
   ScriptedKeyFeed script_;
-  Pace pace_;
-  PaceSchedule schedule_;
   Clock::time_point lastResume_;
   Program* program_ = nullptr;
 };

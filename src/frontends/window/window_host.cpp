@@ -35,10 +35,9 @@ void toggleFullscreen(SDL_Window* window) {
 
 WindowHost::WindowHost(SDL_Window* window, Presenter& presenter, TerminalConsole& console, PaceSettings pace,
                        const StopSignals& signals, bool adoptedWindow)
-    : ConsoleHost(console),
+    : PacedHost(pace, Clock::duration::zero(), console),
       window_(window),
       presenter_(presenter),
-      pace_(pace),
       signals_(signals),
       adoptedWindow_(adoptedWindow),
       refreshInterval_(refreshIntervalOf(window)) {
@@ -67,20 +66,14 @@ bool WindowHost::playbackStarting() {
   return true;
 }
 
-void WindowHost::stepCommitted(std::uint64_t commitNumber) {
-  setTitle(buildUpTitle(commitNumber));
-  sleepUntil(schedule_.advance(pace_.commitCost()));
-}
+void WindowHost::commitShown(std::uint64_t commitNumber) { setTitle(buildUpTitle(commitNumber)); }
 
-void WindowHost::frameShown(Single frameDelay) {
+void WindowHost::frameDelayShown(Single frameDelay) {
   if (!shownDelay_ || *shownDelay_ != frameDelay.value()) {
     shownDelay_ = frameDelay.value();
     setTitle(playbackTitle(frameDelay));
   }
-  sleepUntil(schedule_.advance(pace_.frameCopyCost()));
 }
-
-void WindowHost::waitPasses(double passes) { sleepUntil(schedule_.advance(pace_.waitCost(passes))); }
 
 void WindowHost::pauseBeforeKey() { sleepUntil(Clock::now() + TerminalConsole::kPauseBeforeKey); }
 

@@ -13,14 +13,14 @@
 
 #include "app/program.hpp"
 #include "frontends/common/console_host.hpp"
-#include "frontends/common/pace.hpp"
+#include "frontends/common/paced_host.hpp"
 #include "frontends/common/stop_signals.hpp"
 #include "frontends/window/presenter.hpp"
 #include "platform/host.hpp"
 
 namespace lattice {
 
-class WindowHost final : public ConsoleHost, public DisplayObserver {
+class WindowHost final : public PacedHost<ConsoleHost>, public DisplayObserver {
  public:
   // An adopted window (another client's, see adopted_window.hpp) keeps its
   // owner's title, and its keys, if any reached us, are not ours to read.
@@ -33,10 +33,6 @@ class WindowHost final : public ConsoleHost, public DisplayObserver {
 
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override;
 
-  void stepCommitted(std::uint64_t commitNumber) override;
-  void frameShown(Single frameDelay) override;
-  void waitPasses(double passes) override;
-
   void pauseBeforeKey() override;
   void awaitKey(TypeAheadBuffer& buffer) override;
 
@@ -44,11 +40,12 @@ class WindowHost final : public ConsoleHost, public DisplayObserver {
   void visualPageChanged() override { pageChanged_ = true; }
 
  private:
-  using Clock = PaceSchedule::Clock;
-
+  // The build-up's and the playback's progress, in the title.
+  void commitShown(std::uint64_t commitNumber) override;
+  void frameDelayShown(Single frameDelay) override;
   // Handles events and presents frames until the deadline; throws
   // ProgramEnd when the window is closed or gone, or a stop signal arrives.
-  void sleepUntil(Clock::time_point deadline);
+  void sleepUntil(Clock::time_point deadline) override;
   // Reads the window's events and handles them.
   void handlePendingEvents();
   // Handles the events SDL has already read.
@@ -61,8 +58,6 @@ class WindowHost final : public ConsoleHost, public DisplayObserver {
 
   SDL_Window* window_;
   Presenter& presenter_;
-  Pace pace_;
-  PaceSchedule schedule_;
   const StopSignals& signals_;
   bool adoptedWindow_;
   Program* program_ = nullptr;
