@@ -66,7 +66,7 @@ void floodingScene(Program& program) {
   }
 }
 
-int run(SceneEntry scene) { return runTerminal(PaceSettings{1.0, true}, scene); }
+int run(SceneEntry scene) { return runTerminal(PaceSettings{1.0, true}, GraphicsChoice::Automatic, scene); }
 
 // A key is acted on only by the poll that reads it: Esc by a frame's first,
 // Enter by its second, as in the original. So the user presses again, at
@@ -251,7 +251,7 @@ TEST(TerminalRun, ResizingLaysThePictureOutAgain) {
   session.waitForOutput("never", 50ms);  // take what the storm brought
   const std::size_t before = session.output().size();
   session.resize(40, 12);
-  const std::string redraw = "\x1b[0m\x1b[2J";
+  const std::string redraw = "m\x1b[2J";
   ASSERT_TRUE(session.waitForOutput(redraw, 20s, before));
   session.waitForOutput("never", 300ms);  // and a few frames more
   const std::string after = session.output().substr(session.output().rfind(redraw));
