@@ -12,13 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/program.hpp"
-#include "frontends/common/scripted_host.hpp"
 #include "frontends/terminal/box_filter.hpp"
 #include "frontends/terminal/cell_colour.hpp"
 #include "frontends/terminal/colour_depth.hpp"
 #include "frontends/terminal/picture_layout.hpp"
 #include "scene/scene.hpp"
+#include "terminal/finished_scene.hpp"
 #include "terminal/virtual_terminal.hpp"
 
 namespace lattice {
@@ -26,6 +25,7 @@ namespace {
 
 using testing::CellHalves;
 using testing::Colour;
+using testing::finishedScene;
 using testing::VirtualTerminal;
 
 // A terminal whose basic colours are the picture's own (ANSI order).
@@ -84,20 +84,6 @@ TEST(Layout, AlwaysTheWidestPictureThatFits) {
       ASSERT_FALSE(widerFits) << columns << "x" << rows;
     }
   }
-}
-
-// The finished scene's pages, as a headless run leaves them when the
-// drawing ends.
-class FinishedScene final : public ScriptedHost {
- public:
-  FinishedScene() { run(); }
-  const Page& page(int number) const { return program().display().page(number); }
-  bool playbackStarting() override { return false; }
-};
-
-const FinishedScene& finishedScene() {
-  static const FinishedScene scene;
-  return scene;
 }
 
 // Renders afresh: what a correct diff must leave on the terminal.

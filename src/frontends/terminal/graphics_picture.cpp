@@ -13,10 +13,13 @@ GraphicsLayout layoutGraphics(int columns, int rows, PixelSize area, bool spareL
   if (columns <= 0 || rows <= 0) return layout;
   const int cellWidth = area.width / columns, cellHeight = area.height / rows;
   if (cellWidth <= 0 || cellHeight <= 0) return layout;
-  const int width = columns * cellWidth, height = (spareLastRow ? rows - 1 : rows) * cellHeight;
-  layout.scale = std::min({width / frameWidth(1), height / frameHeight(1), kLargestGraphicsScale});
+  const int width = columns * cellWidth, height = rows * cellHeight;
+  const int usable = (spareLastRow ? rows - 1 : rows) * cellHeight;
+  layout.scale = std::min({width / frameWidth(1), usable / frameHeight(1), kLargestGraphicsScale});
   if (layout.scale <= 0) return GraphicsLayout{};
-  const int x = (width - frameWidth(layout.scale)) / 2, y = (height - frameHeight(layout.scale)) / 2;
+  // Centred in the whole text area, unless that reaches into a spared row.
+  const int x = (width - frameWidth(layout.scale)) / 2;
+  const int y = std::min((height - frameHeight(layout.scale)) / 2, usable - frameHeight(layout.scale));
   layout.column = x / cellWidth;
   layout.offsetX = x % cellWidth;
   layout.row = y / cellHeight;

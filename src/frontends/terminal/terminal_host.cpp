@@ -17,6 +17,8 @@ namespace {
 constexpr std::string_view kOpenPicture = "\x1b[?25l";
 constexpr std::string_view kClosePicture = "\x1b[0m\x1b[?25h";
 
+constexpr std::string_view kBlackSpecification = "rgb:0000/0000/0000";
+
 constexpr int kFallbackColumns = 80;
 constexpr int kFallbackRows = 24;
 
@@ -172,6 +174,9 @@ void TerminalHost::openPicture() {
   console_.writeTerminal(kOpenPicture);
   askTerminal();
   const TerminalReplies& replies = replies_.replies();
+  // Black to the window's edge: the border a terminal keeps around its
+  // cells is in its default background, given back at the end.
+  if (replies.background) console_.writeTerminal(setDefaultBackground(kBlackSpecification));
   std::array<Rgb, 16> terminalColours = kXtermPalette;
   for (std::size_t i = 0; i < terminalColours.size(); ++i)
     if (replies.palette[i]) terminalColours[i] = *replies.palette[i];
@@ -204,6 +209,7 @@ bool TerminalHost::closePicture() {
     graphics_->close(output_);
     console_.writeTerminal(output_);
   }
+  if (const auto& background = replies_.replies().background) console_.writeTerminal(setDefaultBackground(*background));
   console_.writeTerminal(kClosePicture);
   pictureOpen_ = false;
   return true;

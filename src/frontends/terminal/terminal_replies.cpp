@@ -58,12 +58,17 @@ std::optional<Rgb> rgbSpecification(std::string_view text) {
 std::string terminalQueries() {
   std::string queries(kKittyQuery);
   for (int colour = 0; colour < 16; ++colour) queries += "\x1b]4;" + std::to_string(colour) + ";?\x1b\\";
+  queries += "\x1b]11;?\x1b\\";
   queries += kTextAreaQuery;
   queries += kAttributesQuery;
   return queries;
 }
 
 std::string_view textAreaQuery() { return kTextAreaQuery; }
+
+std::string setDefaultBackground(std::string_view specification) {
+  return "\x1b]11;" + std::string(specification) + "\x1b\\";
+}
 
 void ReplyFilter::feed(std::string_view bytes, std::string& keys) {
   held_ += bytes;
@@ -146,6 +151,12 @@ bool ReplyFilter::takeControlSequence(std::string_view body) {
 }
 
 bool ReplyFilter::takeOperatingSystemCommand(std::string_view body) {
+  if (body.starts_with("11;")) {
+    // Kept only as a colour, to be sent back as it came.
+    const std::string_view specification = body.substr(3);
+    if (rgbSpecification(specification)) replies_.background = std::string(specification);
+    return true;
+  }
   if (!body.starts_with("4;")) return false;
   body.remove_prefix(2);
   const std::size_t split = body.find(';');
@@ -160,10 +171,16 @@ bool ReplyFilter::takeOperatingSystemCommand(std::string_view body) {
 bool ReplyFilter::takeApplicationProgramCommand(std::string_view body) {
   if (!body.starts_with('G')) return false;
   const std::size_t split = body.find(';');
-  const std::string_view keys = body.substr(1, split == std::string_view::npos ? body.size() : split - 1);
+  std::string_view keys = body.substr(1, split == std::string_view::npos ? body.size() : split - 1);
   const std::string_view message = split == std::string_view::npos ? "" : body.substr(split + 1);
-  if (keys.find("i=" + std::to_string(kKittyQueryId)) != std::string_view::npos && message == "OK")
-    replies_.kitty = true;
+  const std::string ourId = "i=" + std::to_string(kKittyQueryId);
+  bool ours = false;
+  while (!keys.empty()) {
+    const std::size_t comma = std::min(keys.find(','), keys.size());
+    ours = ours || keys.substr(0, comma) == ourId;
+    keys.remove_prefix(std::min(comma + 1, keys.size()));
+  }
+  if (ours && message == "OK") replies_.kitty = true;
   return true;  // the answers to our images, errors among them, are never keys
 }
 

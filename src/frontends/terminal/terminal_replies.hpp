@@ -1,7 +1,8 @@
 #pragma once
 // What the terminal says about itself. At the start of the picture the
 // program asks (terminalQueries()): whether it draws kitty graphics, the
-// colours of its 16-colour palette, the size of its text area in pixels,
+// colours of its 16-colour palette and its default background, the size of
+// its text area in pixels,
 // and last its Primary Device Attributes, which every terminal answers, so
 // that their answer says all the others have come. The answers arrive in
 // the same stream as typed keys, whenever the terminal sends them: a
@@ -31,10 +32,15 @@ struct TerminalReplies {
   // The terminal's colours 0 to 15 (ANSI order), each where it said it.
   std::array<std::optional<Rgb>, 16> palette{};
   std::optional<PixelSize> textArea;  // from CSI 14 t
+  // The default background colour as the terminal said it ("rgb:ffff/ffff/ffff"),
+  // to give it back at the end.
+  std::optional<std::string> background;
 };
 
 // The questions, in the order that makes the last answer mean "done".
 std::string terminalQueries();
+// Sets the terminal's default background, which also fills its border (OSC 11).
+std::string setDefaultBackground(std::string_view specification);
 // Only the size of the text area in pixels (asked again after a resize).
 std::string_view textAreaQuery();
 
