@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The terminal frontend in xterm under Xvfb, one scenario a run.
+"""The terminal frontend in xterm and kitty under Xvfb, one scenario a run.
 
   sixel   xterm as a VT340 (sixel graphics): in playback the window shows a
           frame page at the largest whole scale that fits, centred, every
@@ -12,9 +12,14 @@
           it with status 0 and xterm's own white background back.
   c-locale  as cells with LANG=C: coloured spaces, each cell one colour,
           every pixel one of xterm's 16 colours.
+  kitty   kitty on Mesa's software OpenGL, which answers that it has kitty
+          graphics: the frame page at the largest whole scale that fits,
+          centred, in exactly the palette's colours; Esc ends it with status
+          0 and the picture gone.
 
-Usage: xterm_end_to_end.py SCENARIO [EMULATOR...] LATTICE_BINARY
-Exits 77 (skipped) where xterm, Xvfb, xdotool or ImageMagick is missing.
+Usage: xvfb_terminals_end_to_end.py SCENARIO [EMULATOR...] LATTICE_BINARY
+Exits 77 (skipped) where the terminal, Xvfb, xdotool or ImageMagick is
+missing, or kitty does not start on this machine's OpenGL.
 """
 
 import os
@@ -34,6 +39,9 @@ XTERM_COLOURS = [(0, 0, 0), (205, 0, 0), (0, 205, 0), (205, 205, 0), (0, 0, 238)
                  (229, 229, 229), (127, 127, 127), (255, 0, 0), (0, 255, 0), (255, 255, 0), (92, 92, 255),
                  (255, 0, 255), (0, 255, 255), (255, 255, 255)]
 COLUMNS, ROWS = 100, 40
+# kitty on Mesa's software OpenGL, without the user's settings.
+KITTY = ["env", "LIBGL_ALWAYS_SOFTWARE=1", "kitty", "--config", "NONE", "-o", "initial_window_width=800", "-o",
+         "initial_window_height=600", "-o", "remember_window_size=no"]
 
 
 def fail(message):
@@ -75,27 +83,29 @@ class Xserver:
         self.process.wait(10)
 
 
-class Xterm:
-    """xterm running the program once, after a line of the user's own."""
+class Terminal:
+    """A terminal (xterm, or kitty) running the program once, after a line
+    of the user's own."""
 
-    def __init__(self, x, directory, lattice, xterm_options, environment):
+    def __init__(self, x, directory, lattice, command, environment):
         self.x = x
         self.files = {name: os.path.join(directory, name) for name in ("pid", "status")}
         inner = "echo $$ > %s; exec env %s %s --terminal --fast" % (
             shlex.quote(self.files["pid"]), " ".join("%s=%s" % item for item in environment), shlex.join(lattice))
         script = "printf 'the user line\\n'; sh -c %s; echo $? > %s; exec sleep 600" % (
             shlex.quote(inner), shlex.quote(self.files["status"]))
-        self.process = subprocess.Popen(
-            ["xterm", *xterm_options, "-geometry", "%dx%d" % (COLUMNS, ROWS), "-fa", "DejaVu Sans Mono", "-fs", "10",
-             "-e", "sh", "-c", script], env=x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = subprocess.Popen([*command, "sh", "-c", script], env=x.env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
         self.id = None
 
         def mapped():
             found = x.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)).stdout.split()
             self.id = int(found[0]) if found else None
-            return self.id is not None
+            return self.id is not None or self.process.poll() is not None
 
-        wait_for(mapped, 30, lambda: "the xterm window")
+        wait_for(mapped, 60, lambda: "the terminal's window")
+        if self.id is None:
+            raise TerminalDidNotStart()
         x.run("xdotool", "windowfocus", "--sync", str(self.id))
 
     def screenshot(self):
@@ -119,6 +129,14 @@ class Xterm:
     def end(self):
         self.process.kill()
         self.process.wait()
+
+
+class TerminalDidNotStart(Exception):
+    pass
+
+
+def xterm(*options):
+    return ["xterm", *options, "-geometry", "%dx%d" % (COLUMNS, ROWS), "-fa", "DejaVu Sans Mono", "-fs", "10", "-e"]
 
 
 def read_pages(lattice, directory):
@@ -146,9 +164,10 @@ def frame_attribute(page, x, y, scale):
     return page[(2 * y + 1) * HEIGHT // (480 * scale) * WIDTH + x // scale]
 
 
-def find_frame(shot, pages):
+def find_frame(shot, pages, colours):
     """(page index, scale, left, top) of a frame page shown pixel for pixel in
-    the screenshot, or a description of why none is."""
+    the screenshot, each attribute in one of its `colours`, or a description
+    of why none is."""
     width, height, pixels = shot
     lit = [i for i, p in enumerate(pixels) if p != (0, 0, 0)]
     if not lit:
@@ -157,7 +176,6 @@ def find_frame(shot, pages):
     first_y = min(i // width for i in lit)
     last_x = max(i % width for i in lit)
     last_y = max(i // width for i in lit)
-    colours = [sixel_colour(c) for c in PALETTE]
     for scale in range(1, 6):
         for index, page in enumerate(pages):
             lit_columns = [x for x in range(WIDTH) if any(page[y * WIDTH + x] for y in range(HEIGHT))]
@@ -192,29 +210,39 @@ def press_until_it_ends(x, term, key):
         time.sleep(0.05 + press * 37 % 100 / 1000)
 
 
-def sixel(x, lattice, pages, directory):
-    term = Xterm(x, directory, lattice, ["-ti", "vt340"], [])
+def graphics(x, lattice, pages, directory, kind):
+    if kind == "sixel":
+        term = Terminal(x, directory, lattice, xterm("-ti", "vt340"), [])
+        colours = [sixel_colour(c) for c in PALETTE]
+        # xterm keeps a border of 2 pixels around its text area; a sixel
+        # image keeps off the last row, lest it scroll the screen.
+        border, spared, slack = 2, 1, 1
+    else:
+        term = Terminal(x, directory, lattice, KITTY, [])
+        colours = [[{c} for c in rgb] for rgb in PALETTE]
+        # kitty spreads what is left of the window after whole cells about
+        # its edges, and uses every row.
+        border, spared, slack = 0, 0, 24
     try:
         found = [None]
 
         def shows_a_frame():
-            found[0] = find_frame(term.screenshot(), pages)
+            found[0] = find_frame(term.screenshot(), pages, colours)
             return isinstance(found[0], tuple)
 
-        wait_for(shows_a_frame, 120, lambda: "a frame page in sixel: %s" % found[0])
+        wait_for(shows_a_frame, 120, lambda: "a frame page in %s: %s" % (kind, found[0]))
         index, scale, left, top = found[0]
         width, height, pixels = term.screenshot()
-        # xterm keeps a border of 2 pixels around its text area; its cells here are 8 x 17.
-        area_width, area_height = width - 4, height - 4
-        cell_height = area_height // ROWS
-        right = area_width - (left - 2) - 320 * scale
-        bottom = area_height - (top - 2) - 240 * scale
-        print("sixel: frame page %d at scale %d, %d,%d in a %dx%d window" % (index + 1, scale, left, top, width,
-                                                                           height))
-        if abs(right - (left - 2)) > 1:
-            fail("not centred across: %d pixels left, %d right" % (left - 2, right))
-        if abs(bottom - (top - 2)) > 1:
-            fail("not centred down: %d pixels above, %d below" % (top - 2, bottom))
+        area_width, area_height = width - 2 * border, height - 2 * border
+        cell_height = area_height // ROWS if spared else 0
+        right = area_width - (left - border) - 320 * scale
+        bottom = area_height - (top - border) - 240 * scale
+        print("%s: frame page %d at scale %d, %d,%d in a %dx%d window" % (kind, index + 1, scale, left, top, width,
+                                                                        height))
+        if abs(right - (left - border)) > slack:
+            fail("not centred across: %d pixels left, %d right" % (left - border, right))
+        if abs(bottom - (top - border)) > slack:
+            fail("not centred down: %d pixels above, %d below" % (top - border, bottom))
         if 320 * (scale + 1) <= area_width and 240 * (scale + 1) <= area_height - cell_height:
             fail("scale %d is not the largest that fits" % scale)
         outside = sum(1 for i, p in enumerate(pixels) if p != (0, 0, 0) and not (
@@ -225,17 +253,16 @@ def sixel(x, lattice, pages, directory):
         wait_for(lambda: term.status() is not None, 30, lambda: "the end after Esc")
         if term.status() != "0":
             fail("Esc: exit status %s" % term.status())
-        picture_colours = {(255, 84, 84), (84, 84, 255)}
-        left_over = sum(1 for p in term.screenshot()[2] if p in picture_colours)
-        if left_over:
-            fail("%d pixels of the picture are still on the screen" % left_over)
-        print("sixel: Esc gave status 0 and took the picture away")
+        picture_colours = {(255, 84, 84), (84, 84, 255), (255, 85, 85), (85, 85, 255)}
+        wait_for(lambda: not any(p in picture_colours for p in term.screenshot()[2]), 10,
+                 lambda: "the picture to leave the screen")
+        print("%s: Esc gave status 0 and took the picture away" % kind)
     finally:
         term.end()
 
 
 def cells(x, lattice, pages, directory, environment=()):
-    term = Xterm(x, directory, lattice, [], [("TERM", "xterm"), *environment])
+    term = Terminal(x, directory, lattice, xterm(), [("TERM", "xterm"), *environment])
     try:
         seen = [0, 0]
 
@@ -283,22 +310,25 @@ def cells(x, lattice, pages, directory, environment=()):
 def main():
     scenario = sys.argv[1]
     lattice = [*sys.argv[2:-1], os.path.abspath(sys.argv[-1])]
-    for tool in ("xterm", "Xvfb", "xdotool", "import"):
+    for tool in ("kitty" if scenario == "kitty" else "xterm", "Xvfb", "xdotool", "import"):
         if shutil.which(tool) is None:
             print("SKIP: %s is not installed" % tool)
             sys.exit(77)
-    with tempfile.TemporaryDirectory(prefix="lattice-xterm-") as directory:
+    with tempfile.TemporaryDirectory(prefix="lattice-terminal-") as directory:
         pages = read_pages(lattice, directory)
         x = Xserver()
         try:
-            if scenario == "sixel":
-                sixel(x, lattice, pages, directory)
+            if scenario in ("sixel", "kitty"):
+                graphics(x, lattice, pages, directory, scenario)
             elif scenario == "cells":
                 cells(x, lattice, pages, directory)
             elif scenario == "c-locale":
                 cells(x, lattice, pages, directory, [("LANG", "C"), ("LC_ALL", "C")])
             else:
                 fail("no scenario " + scenario)
+        except TerminalDidNotStart:
+            print("SKIP: %s did not start (no OpenGL it can use?)" % scenario)
+            sys.exit(77)
         finally:
             x.stop()
     print("PASS")
