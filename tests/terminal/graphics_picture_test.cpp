@@ -335,7 +335,7 @@ TEST(GraphicsLayout, LargestWholeScaleCentred) {
 TEST(GraphicsPicture, PlaybackBytesPerFrame) {
   for (const auto& [columns, rows] : {std::pair{80, 24}, std::pair{200, 60}}) {
     const PixelSize area{8 * columns, 16 * rows};
-    std::size_t kitty = 0, sixel = 0, cells = 0;
+    std::size_t kitty = 0, sixel = 0, cells = 0, kittyImages = 0;
     GraphicsPicture kittyPicture(GraphicsKind::Kitty, "40"), sixelPicture(GraphicsKind::Sixel, "40");
     CellPicture cellPicture(ColourDepth::TrueColour);
     std::string out;
@@ -347,7 +347,7 @@ TEST(GraphicsPicture, PlaybackBytesPerFrame) {
         const Page& page = finishedScene().page(number);
         out.clear();
         kittyPicture.render(page, kStandardPalette, out);
-        if (round == 1) kitty += out.size();
+        (round == 1 ? kitty : kittyImages) += out.size();
         out.clear();
         sixelPicture.render(page, kStandardPalette, out);
         if (round == 1) sixel += out.size();
@@ -356,8 +356,8 @@ TEST(GraphicsPicture, PlaybackBytesPerFrame) {
         if (round == 1) cells += out.size();
       }
     }
-    std::printf("%dx%d: kitty %zu, sixel %zu, cells (24-bit) %zu bytes a frame\n", columns, rows, kitty / 6, sixel / 6,
-                cells / 6);
+    std::printf("%dx%d: kitty %zu, sixel %zu, cells (24-bit) %zu bytes a frame; the six kitty images %zu bytes once\n",
+                columns, rows, kitty / 6, sixel / 6, cells / 6, kittyImages);
     EXPECT_LE(kitty / 6, 100u);
     EXPECT_GT(sixel / 6, 0u);
   }
