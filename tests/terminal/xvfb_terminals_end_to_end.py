@@ -274,9 +274,12 @@ def cells(x, lattice, pages, directory, environment=()):
             return lit > width * height // 50
 
         wait_for(picture_shown, 120, lambda: "the picture in cells (%d pixels lit, %d white)" % tuple(seen))
-        # A few looks across playback.
+        # A few looks across playback, each at a frame the last look did not see.
+        last = None
         for look in range(5):
+            wait_for(lambda: term.screenshot()[2] != last, 30, lambda: "the next frame")
             width, height, pixels = term.screenshot()
+            last = pixels
             strangers = {p for p in pixels if p not in XTERM_COLOURS}
             white = sum(1 for p in pixels if p == (255, 255, 255))
             if white:
@@ -285,14 +288,14 @@ def cells(x, lattice, pages, directory, environment=()):
             if strangers and environment:
                 fail("colours that are none of xterm's: %s" % sorted(strangers)[:5])
             if environment:
-                # Spaces only: every cell of 8 x 17 pixels inside the border is one colour.
+                # Spaces only: every cell inside the border of 2 pixels is one colour.
+                cell_width, cell_height = (width - 4) // COLUMNS, (height - 4) // ROWS
                 for row in range(ROWS):
                     for column in range(COLUMNS):
-                        block = {pixels[(2 + row * 17 + dy) * width + 2 + column * 8 + dx]
-                                 for dy in range(17) for dx in range(8)}
+                        block = {pixels[(2 + row * cell_height + dy) * width + 2 + column * cell_width + dx]
+                                 for dy in range(cell_height) for dx in range(cell_width)}
                         if len(block) != 1:
                             fail("cell %d,%d shows %d colours: a character, not a space" % (column, row, len(block)))
-            time.sleep(0.2)
         print("cells%s: no white%s" % (" (LANG=C)" if environment else "",
                                        ", only xterm's colours, each cell one colour" if environment else ""))
         os.kill(term.pid(), signal.SIGTERM)
