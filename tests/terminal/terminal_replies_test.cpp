@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/terminal/graphics_picture.hpp"
+
 namespace lattice {
 namespace {
 
@@ -136,6 +138,30 @@ TEST(ReplyFilter, ANewTextAreaIsAChangeOnlyWhenItDiffers) {
   EXPECT_FALSE(filter.takeTextAreaChange());
   EXPECT_EQ(filter.replies().textArea, (PixelSize{640, 384}));
   EXPECT_EQ(keys, "");
+}
+
+TEST(TerminalPalette, TheTerminalsWordWhereItGaveItElseXterms) {
+  TerminalReplies replies;
+  replies.palette[3] = Rgb{170, 85, 0};
+  const std::array<Rgb, 16> colours = terminalPalette(replies);
+  EXPECT_EQ(colours[3], (Rgb{170, 85, 0}));
+  EXPECT_EQ(colours[2], (Rgb{0, 205, 0}));
+  EXPECT_EQ(colours[8], (Rgb{127, 127, 127}));
+}
+
+TEST(GraphicsFor, ChosenByHandOrByWhatTheTerminalSays) {
+  TerminalReplies none, sixel, kitty, both;
+  sixel.sixel = both.sixel = true;
+  kitty.kitty = both.kitty = true;
+  using C = GraphicsChoice;
+  using K = GraphicsKind;
+  EXPECT_EQ(graphicsFor(C::Automatic, none), std::nullopt);
+  EXPECT_EQ(graphicsFor(C::Automatic, sixel), K::Sixel);
+  EXPECT_EQ(graphicsFor(C::Automatic, kitty), K::Kitty);
+  EXPECT_EQ(graphicsFor(C::Automatic, both), K::Kitty);
+  EXPECT_EQ(graphicsFor(C::Sixel, kitty), K::Sixel);
+  EXPECT_EQ(graphicsFor(C::Kitty, none), K::Kitty);
+  EXPECT_EQ(graphicsFor(C::Cells, both), std::nullopt);
 }
 
 TEST(TerminalQueries, AskTheDeviceAttributesLast) {

@@ -8,6 +8,22 @@
 
 namespace lattice {
 
+std::optional<GraphicsKind> graphicsFor(GraphicsChoice choice, const TerminalReplies& replies) {
+  switch (choice) {
+    case GraphicsChoice::Kitty:
+      return GraphicsKind::Kitty;
+    case GraphicsChoice::Sixel:
+      return GraphicsKind::Sixel;
+    case GraphicsChoice::Cells:
+      return std::nullopt;
+    case GraphicsChoice::Automatic:
+      break;
+  }
+  if (replies.kitty) return GraphicsKind::Kitty;
+  if (replies.sixel) return GraphicsKind::Sixel;
+  return std::nullopt;
+}
+
 GraphicsLayout layoutGraphics(int columns, int rows, PixelSize area, bool spareLastRow) {
   GraphicsLayout layout;
   if (columns <= 0 || rows <= 0) return layout;

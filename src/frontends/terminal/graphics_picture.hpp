@@ -12,15 +12,22 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "frontends/terminal/graphics_choice.hpp"
 #include "frontends/terminal/terminal_replies.hpp"
 #include "platform/display_surface.hpp"
 
 namespace lattice {
 
 enum class GraphicsKind { Kitty, Sixel };
+
+// The graphics for the choice and what the terminal answered, none for cells:
+// automatically kitty's where it has them (its images are sent once), else
+// sixel.
+std::optional<GraphicsKind> graphicsFor(GraphicsChoice choice, const TerminalReplies& replies);
 
 // Where the frame goes, in cells and pixels.
 struct GraphicsLayout {

@@ -130,6 +130,10 @@ bool TerminalHost::waitOnce(std::optional<Clock::time_point> deadline) {
 void TerminalHost::takeInput(std::string_view bytes) {
   keys_.clear();
   replies_.feed(bytes, keys_);
+  decodeKeys();
+}
+
+void TerminalHost::decodeKeys() {
   for (const char byte : keys_) push(decoder_.feed(static_cast<std::uint8_t>(byte)));
 }
 
@@ -148,7 +152,7 @@ void TerminalHost::flushDecoderIfQuiet(Clock::time_point now) {
   // What the filter held is no answer after all: keys, or what is left of them.
   keys_.clear();
   replies_.flush(keys_);
-  for (const char byte : keys_) push(decoder_.feed(static_cast<std::uint8_t>(byte)));
+  decodeKeys();
   push(decoder_.flush());
 }
 
@@ -177,16 +181,9 @@ void TerminalHost::openPicture() {
   // Black to the window's edge: the border a terminal keeps around its
   // cells is in its default background, given back at the end.
   if (replies.background) console_.writeTerminal(setDefaultBackground(kBlackSpecification));
-  std::array<Rgb, 16> terminalColours = kXtermPalette;
-  for (std::size_t i = 0; i < terminalColours.size(); ++i)
-    if (replies.palette[i]) terminalColours[i] = *replies.palette[i];
+  const std::array<Rgb, 16> terminalColours = terminalPalette(replies);
   cells_.emplace(depth_, terminalColours, halfBlocks_);
-  std::optional<GraphicsKind> kind;
-  if (graphicsChoice_ == GraphicsChoice::Kitty || (graphicsChoice_ == GraphicsChoice::Automatic && replies.kitty))
-    kind = GraphicsKind::Kitty;
-  else if (graphicsChoice_ == GraphicsChoice::Sixel || (graphicsChoice_ == GraphicsChoice::Automatic && replies.sixel))
-    kind = GraphicsKind::Sixel;
-  if (kind) {
+  if (const auto kind = graphicsFor(graphicsChoice_, replies)) {
     const ColourCodes codes = colourCodes(depth_, terminalColours);
     graphics_.emplace(*kind, codes.background[codes.shownAs[0]]);
   }

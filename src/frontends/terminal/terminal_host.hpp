@@ -67,6 +67,8 @@ class TerminalHost final : public ConsoleHost, public DisplayObserver {
   void askTerminal();
   // Takes bytes read from the terminal: answers to the filter, keys to the decoder.
   void takeInput(std::string_view bytes);
+  // Feeds keys_ to the key decoder.
+  void decodeKeys();
   // True when the picture was showing.
   bool closePicture();
   void relayout();
@@ -84,7 +86,7 @@ class TerminalHost final : public ConsoleHost, public DisplayObserver {
   std::optional<GraphicsPicture> graphics_;  // where it shows images
   bool graphicsShown_ = false;               // the picture is an image at this size
   TerminalKeyDecoder decoder_;
-  std::string keys_;
+  std::string keys_;  // the bytes of the input that are no answers
   Clock::time_point lastInput_{};
   Program* program_ = nullptr;
   std::string output_;

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/terminal/colour_depth.hpp"
+
 namespace lattice {
 
 namespace {
@@ -65,6 +67,13 @@ std::string terminalQueries() {
 }
 
 std::string_view textAreaQuery() { return kTextAreaQuery; }
+
+std::array<Rgb, 16> terminalPalette(const TerminalReplies& replies) {
+  std::array<Rgb, 16> colours = kXtermPalette;
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    if (replies.palette[i]) colours[i] = *replies.palette[i];
+  return colours;
+}
 
 std::string setDefaultBackground(std::string_view specification) {
   return "\x1b]11;" + std::string(specification) + "\x1b\\";

@@ -37,6 +37,10 @@ struct TerminalReplies {
   std::optional<std::string> background;
 };
 
+// The terminal's 16 colours (ANSI order): as it said them, the rest as
+// xterm's standard palette has them.
+std::array<Rgb, 16> terminalPalette(const TerminalReplies& replies);
+
 // The questions, in the order that makes the last answer mean "done".
 std::string terminalQueries();
 // Sets the terminal's default background, which also fills its border (OSC 11).
