@@ -46,6 +46,13 @@ constexpr std::pair<std::string_view, Scaling> kScalingChoices[] = {
     {"stretch", Scaling::Stretch},
 };
 
+constexpr std::pair<std::string_view, GraphicsChoice> kGraphicsChoices[] = {
+    {"auto", GraphicsChoice::Automatic},
+    {"kitty", GraphicsChoice::Kitty},
+    {"sixel", GraphicsChoice::Sixel},
+    {"cells", GraphicsChoice::Cells},
+};
+
 constexpr std::pair<std::string_view, ExportFrames> kFrameChoices[] = {
     {"playback", ExportFrames::Playback},
     {"build", ExportFrames::Build},
@@ -109,6 +116,22 @@ std::vector<OptionRow> makeTable() {
        .group = G::Display,
        .frontend = F::Terminal,
        .help = "show the cartoon in this terminal (default without a display)"},
+      {.names = {"--graphics"},
+       .argument = "HOW",
+       .group = G::Display,
+       .runs = {.frontends = {F::Terminal}},
+       .help = "how the terminal shows the picture: kitty or sixel graphics, or cells (coloured characters, "
+               "on any terminal); auto takes the graphics the terminal says it has, else cells",
+       .shownDefault = "auto",
+       .take = [](OptionParse& parse, const Value& value) -> std::string {
+         for (const auto& [name, choice] : kGraphicsChoices) {
+           if (value == name) {
+             parse.options.graphics = choice;
+             return "";
+           }
+         }
+         return "--graphics needs 'auto', 'kitty', 'sixel' or 'cells'";
+       }},
 
       {.names = {"--scaling"},
        .argument = "HOW",

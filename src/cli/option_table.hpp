@@ -19,7 +19,8 @@ enum class OptionGroup { Display, Window, Screensaver, Pace, Headless, Export, G
 // The runs an option applies to: the frontends, and for an export its
 // formats and, for an animation, its frames. Given for another run, the
 // option is refused once the whole command line is read. A run without a
-// frontend option counts as the window's.
+// frontend option may be the window's or the terminal's: it takes the
+// options of both.
 struct OptionRuns {
   std::vector<FrontendChoice> frontends{};  // empty: every run
   std::vector<ExportFormat> formats{};      // with --export; empty: every format

@@ -13,17 +13,18 @@ namespace lattice {
 namespace {
 
 // The run that the whole command line chooses, as the rows name runs. A
-// run without a frontend option counts as the window's: --speed and
-// --scaling are taken, and left unused if it turns out to be the terminal's.
+// run without a frontend option is the window's where there is a display
+// and the terminal's elsewhere, which only the start tells: the options of
+// both are taken, and those of the one not chosen are left unused.
 struct ChosenRun {
-  FrontendChoice frontend = FrontendChoice::Window;
+  std::vector<FrontendChoice> frontends{FrontendChoice::Window, FrontendChoice::Terminal};  // any of them
   std::optional<ExportFormat> format;  // an export's, when its extension names one
   std::optional<ExportFrames> frames;  // an animation's
 };
 
 ChosenRun chosenRun(const Options& options) {
   ChosenRun run;
-  if (options.frontend != FrontendChoice::Automatic) run.frontend = options.frontend;
+  if (options.frontend != FrontendChoice::Automatic) run.frontends = {options.frontend};
   if (options.frontend != FrontendChoice::Export) return run;
   run.format = exportFormatOf(options.exportSettings.path);
   if (run.format && *run.format != ExportFormat::Png) run.frames = options.exportSettings.frames;
@@ -43,7 +44,8 @@ std::string refusal(const OptionRow& row, const std::string& name, const ChosenR
                     const std::string& frontendOption) {
   const OptionRuns& runs = row.runs;
   std::string notFor;
-  if (!among(runs.frontends, run.frontend))
+  if (std::none_of(run.frontends.begin(), run.frontends.end(),
+                   [&](FrontendChoice frontend) { return among(runs.frontends, frontend); }))
     notFor = frontendOption;
   else if (run.format && !among(runs.formats, *run.format))
     notFor = describeRuns({.frontends = {FrontendChoice::Export}, .formats = {*run.format}});

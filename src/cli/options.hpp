@@ -8,6 +8,7 @@
 #include "frontends/common/pace.hpp"
 #include "frontends/export/export.hpp"
 #include "frontends/headless/headless.hpp"
+#include "frontends/terminal/graphics_choice.hpp"
 #include "frontends/window/picture_placement.hpp"
 #include "frontends/window/screensaver.hpp"
 
@@ -20,11 +21,12 @@ struct Options {
   bool showVersion = false;
   FrontendChoice frontend = FrontendChoice::Automatic;
 
-  PaceSettings pace;                 // the window and the terminal
-  Scaling scaling = Scaling::Sharp;  // --scaling: how the picture fills the window
-  HeadlessOptions headless;          // --headless
-  ExportSettings exportSettings;     // --export
-  ScreensaverSettings screensaver;   // --root, --window-id
+  PaceSettings pace;                                    // the window and the terminal
+  Scaling scaling = Scaling::Sharp;                     // --scaling: how the picture fills the window
+  GraphicsChoice graphics = GraphicsChoice::Automatic;  // --graphics: how the terminal shows it
+  HeadlessOptions headless;                             // --headless
+  ExportSettings exportSettings;                        // --export
+  ScreensaverSettings screensaver;                      // --root, --window-id
 };
 
 struct ParsedOptions {

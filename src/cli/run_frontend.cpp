@@ -31,7 +31,7 @@ int runFrontend(const Options& options) {
       return noDisplay(reason);
     }
     case FrontendChoice::Terminal:
-      return runTerminal(options.pace);
+      return runTerminal(options.pace, options.graphics);
     case FrontendChoice::Export:
       return runExport(options.exportSettings);
     case FrontendChoice::Screensaver:
@@ -44,7 +44,7 @@ int runFrontend(const Options& options) {
   // A window where there is a display, else the terminal we were started in.
   std::string reason;
   if (const auto status = runWindow(options.pace, options.scaling, reason)) return *status;
-  if (TerminalConsole::standardOutputIsTerminal()) return runTerminal(options.pace);
+  if (TerminalConsole::standardOutputIsTerminal()) return runTerminal(options.pace, options.graphics);
   return noDisplay(reason);
 }
 

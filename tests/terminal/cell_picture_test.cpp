@@ -8,16 +8,16 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <set>
 #include <utility>
 #include <vector>
 
-#include "app/program.hpp"
-#include "frontends/common/scripted_host.hpp"
 #include "frontends/terminal/box_filter.hpp"
 #include "frontends/terminal/cell_colour.hpp"
 #include "frontends/terminal/colour_depth.hpp"
 #include "frontends/terminal/picture_layout.hpp"
 #include "scene/scene.hpp"
+#include "terminal/finished_scene.hpp"
 #include "terminal/virtual_terminal.hpp"
 
 namespace lattice {
@@ -25,7 +25,16 @@ namespace {
 
 using testing::CellHalves;
 using testing::Colour;
+using testing::finishedScene;
 using testing::VirtualTerminal;
+
+// A terminal whose basic colours are the picture's own (ANSI order).
+std::array<Rgb, 16> pictureColoursAsTerminal() {
+  std::array<Rgb, 16> colours{};
+  for (int attribute = 0; attribute < 16; ++attribute)
+    colours[static_cast<std::size_t>(ansiColourOf(attribute))] = kStandardPalette[static_cast<std::size_t>(attribute)];
+  return colours;
+}
 
 Colour rgb(int attribute) {
   const Rgb c = kStandardPalette[static_cast<std::size_t>(attribute)];
@@ -77,20 +86,6 @@ TEST(Layout, AlwaysTheWidestPictureThatFits) {
   }
 }
 
-// The finished scene's pages, as a headless run leaves them when the
-// drawing ends.
-class FinishedScene final : public ScriptedHost {
- public:
-  FinishedScene() { run(); }
-  const Page& page(int number) const { return program().display().page(number); }
-  bool playbackStarting() override { return false; }
-};
-
-const FinishedScene& finishedScene() {
-  static const FinishedScene scene;
-  return scene;
-}
-
 // Renders afresh: what a correct diff must leave on the terminal.
 VirtualTerminal freshRendering(const Page& page, int columns, int rows) {
   CellPicture picture(ColourDepth::TrueColour);
@@ -115,11 +110,12 @@ TEST(CellPicture, OneColourPageFillsThePictureAndNothingElse) {
   Page page;
   page.fill(9);
   const VirtualTerminal terminal = freshRendering(page, 80, 24);  // picture at columns 8 to 71
+  // Black around it, drawn as black: the terminal's default may be white.
   for (int row = 0; row < 24; ++row) {
-    EXPECT_EQ(terminal.cell(7, row).upper, Colour{}) << row;
+    EXPECT_EQ(terminal.cell(7, row).upper, rgb(0)) << row;
     EXPECT_EQ(terminal.cell(8, row).upper, rgb(9)) << row;
     EXPECT_EQ(terminal.cell(71, row).lower, rgb(9)) << row;
-    EXPECT_EQ(terminal.cell(72, row).lower, Colour{}) << row;
+    EXPECT_EQ(terminal.cell(72, row).lower, rgb(0)) << row;
   }
 }
 
@@ -241,8 +237,8 @@ TEST_P(ShadeTable, AveragesInLinearLightAndTakesTheNearestColour) {
   }
   const CellColour shade = CellShader(kStandardPalette).shade(areas, total);
   EXPECT_EQ(rgbOf(shade), c.trueColour);
-  EXPECT_EQ(colourCodes(ColourDepth::Colours256, kStandardPalette).shownAs[shade], c.xterm);
-  EXPECT_EQ(colourCodes(ColourDepth::Colours16, kStandardPalette).shownAs[shade], c.attribute);
+  EXPECT_EQ(colourCodes(ColourDepth::Colours256).shownAs[shade], c.xterm);
+  EXPECT_EQ(colourCodes(ColourDepth::Colours16, pictureColoursAsTerminal()).shownAs[shade], c.attribute);
 }
 
 // Worked by hand: 85 is 0.0908 in linear light, 170 is 0.402, and the
@@ -304,7 +300,7 @@ TEST(CellPicture, ResizeRedrawsFromAClearScreen) {
   picture.resize(60, 20);
   out.clear();
   picture.render(finishedScene().page(1), out);
-  ASSERT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  ASSERT_EQ(out.rfind("\x1b[0;48;2;0;0;0m\x1b[2J", 0), 0u);
   VirtualTerminal terminal(60, 20);
   terminal.feed(out);
   expectSameScreen(terminal, freshRendering(finishedScene().page(1), 60, 20), 60, 20);
@@ -392,7 +388,7 @@ TEST(ColourDepth, FallbackColoursAreTheNearestOnes) {
   EXPECT_EQ(nearest256({85, 85, 85}), 240);   // dark grey: grey 88 beats cube 95
   EXPECT_EQ(nearest256({255, 255, 255}), 231);
   // 16 colours: the ANSI order is red, green, blue; the PC's blue, green, red.
-  const ColourCodes basic = colourCodes(ColourDepth::Colours16, kStandardPalette);
+  const ColourCodes basic = colourCodes(ColourDepth::Colours16, pictureColoursAsTerminal());
   EXPECT_EQ(basic.foreground[9], "94");   // light blue: bright blue
   EXPECT_EQ(basic.foreground[12], "91");  // light red: bright red
   EXPECT_EQ(basic.foreground[6], "33");   // brown: yellow
@@ -408,9 +404,79 @@ TEST(ColourDepth, FallbackColoursAreTheNearestOnes) {
     EXPECT_EQ(rgbOf(shade), c) << attribute;
     EXPECT_EQ(basic.shownAs[shade], attribute);
   }
-  const ColourCodes full = colourCodes(ColourDepth::TrueColour, kStandardPalette);
+  const ColourCodes full = colourCodes(ColourDepth::TrueColour);
   EXPECT_EQ(full.foreground[0b010111], "38;2;85;85;255");
   EXPECT_EQ(full.background[0b110101], "48;2;255;85;85");
+}
+
+// In 16 colours the shades go to the terminal's colours as it shows them.
+// On xterm's standard palette (colour 3 yellow, 205, 205, 0) nothing of the
+// picture, whose colours are all shades, may show as a colour none of the
+// picture's colours is nearest to.
+TEST(ColourDepth, SixteenColoursFollowTheTerminalsPalette) {
+  const ColourCodes xterm = colourCodes(ColourDepth::Colours16, kXtermPalette);
+  std::set<int> standIns;
+  for (const Rgb colour : kStandardPalette) {
+    const auto shade = static_cast<CellColour>((colour.red / 85) << 4 | (colour.green / 85) << 2 | colour.blue / 85);
+    standIns.insert(xterm.shownAs[shade]);
+  }
+  for (int shade = 0; shade < kCellColours; ++shade) EXPECT_TRUE(standIns.contains(xterm.shownAs[shade])) << shade;
+  // Light blue and light red themselves, and black as black.
+  EXPECT_EQ(xterm.shownAs[0b010111], 9);
+  EXPECT_EQ(xterm.shownAs[0b110101], 12);
+  EXPECT_EQ(xterm.shownAs[0], 0);
+  // A terminal that says its colour 3 is brown gets brown for brown, one
+  // that shows yellow there does not.
+  std::array<Rgb, 16> brownTerminal = kXtermPalette;
+  brownTerminal[3] = Rgb{170, 85, 0};
+  EXPECT_EQ(colourCodes(ColourDepth::Colours16, brownTerminal).shownAs[0b100100], 6);
+  EXPECT_NE(xterm.shownAs[0b100100], 6);
+}
+
+// Where the terminal says its cells' size, the picture is 4:3 in pixels:
+// 8 x 17 cells make the picture 6 % shorter than 2:1 cells would.
+TEST(Layout, TakesTheCellsRealShape) {
+  const PictureLayout square = layoutPicture(100, 40, CellShape{8, 16, 2});
+  EXPECT_EQ(square.width, 100);
+  EXPECT_EQ(square.height, 75);
+  const PictureLayout tall = layoutPicture(100, 40, CellShape{8, 17, 2});
+  EXPECT_EQ(tall.width, 100);
+  EXPECT_EQ(tall.height, 71);  // 3 * 100 * 8 * 2 / (4 * 17) = 70.6 half rows
+  // One pixel a cell: 800 pixels across, 600 down, 37.5 rows of 16.
+  const PictureLayout spaces = layoutPicture(100, 40, CellShape{8, 16, 1});
+  EXPECT_EQ(spaces.width, 100);
+  EXPECT_EQ(spaces.height, 38);
+  EXPECT_EQ(spaces.cellRows(), 38);
+  EXPECT_EQ(spaces.top, 1);
+}
+
+// Without UTF-8 the picture is only spaces on coloured backgrounds: every
+// byte is ASCII, and the cells show the page as the half blocks would at one
+// pixel a cell.
+TEST(CellPicture, WithoutHalfBlocksSendsOnlyAscii) {
+  for (const ColourDepth depth : {ColourDepth::TrueColour, ColourDepth::Colours256, ColourDepth::Colours16}) {
+    CellPicture picture(depth, kXtermPalette, false);
+    picture.resize(80, 24);
+    std::string out;
+    picture.render(finishedScene().page(1), out);
+    picture.render(finishedScene().page(2), out);
+    for (const char c : out) ASSERT_TRUE(c == '\x1b' || (c >= ' ' && c <= '~')) << static_cast<int>(c);
+    if (depth != ColourDepth::TrueColour) continue;
+    VirtualTerminal terminal(80, 24);
+    terminal.feed(out);
+    const PictureLayout& layout = picture.layout();
+    int lit = 0;
+    for (int row = 0; row < layout.cellRows(); ++row) {
+      for (int x = 0; x < layout.width; ++x) {
+        const CellHalves& cell = terminal.cell(layout.left + x, layout.top + row);
+        ASSERT_EQ(cell.upper, cell.lower);
+        const Rgb shown = rgbOf(static_cast<CellColour>(picture.shownColour(finishedScene().page(2), x, row)));
+        ASSERT_EQ(cell.upper, (Colour{shown.red, shown.green, shown.blue})) << x << "," << row;
+        lit += shown != Rgb{0, 0, 0};
+      }
+    }
+    EXPECT_GT(lit, 100);
+  }
 }
 
 }  // namespace

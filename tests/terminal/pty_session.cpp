@@ -23,6 +23,10 @@ PtySession::PtySession(PtyOptions options, std::function<int()> body) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(options.columns);
   size.ws_row = static_cast<unsigned short>(options.rows);
+  cellWidth_ = options.cellWidth;
+  cellHeight_ = options.cellHeight;
+  size.ws_xpixel = static_cast<unsigned short>(options.columns * cellWidth_);
+  size.ws_ypixel = static_cast<unsigned short>(options.rows * cellHeight_);
   ioctl(master_, TIOCSWINSZ, &size);
   // Bytes pass unchanged, so the test sees exactly what the program wrote.
   // Held open by the test too, so that the terminal outlives the child.
@@ -109,6 +113,8 @@ void PtySession::resize(int columns, int rows) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_xpixel = static_cast<unsigned short>(columns * cellWidth_);
+  size.ws_ypixel = static_cast<unsigned short>(rows * cellHeight_);
   ioctl(master_, TIOCSWINSZ, &size);
 }
 

@@ -20,6 +20,9 @@ struct PtyOptions {
   bool stderrIsTerminal = false;  // otherwise the test's own
   int columns = 80;
   int rows = 24;
+  // The size of a cell in pixels that the terminal says (0: it says none).
+  int cellWidth = 0;
+  int cellHeight = 0;
   // TERM in the child; none unsets it.
   std::optional<std::string> term = "xterm-256color";
   // Ignored in the child before it starts, as nohup and trap '' leave them.
@@ -66,6 +69,8 @@ class PtySession {
   int master_ = -1;
   int slave_ = -1;
   int stdoutRead_ = -1;
+  int cellWidth_ = 0;
+  int cellHeight_ = 0;
   pid_t child_ = -1;
   std::optional<int> status_;
   termios initial_{};

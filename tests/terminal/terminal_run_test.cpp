@@ -66,7 +66,7 @@ void floodingScene(Program& program) {
   }
 }
 
-int run(SceneEntry scene) { return runTerminal(PaceSettings{1.0, true}, scene); }
+int run(SceneEntry scene) { return runTerminal(PaceSettings{1.0, true}, GraphicsChoice::Automatic, scene); }
 
 // A key is acted on only by the poll that reads it: Esc by a frame's first,
 // Enter by its second, as in the original. So the user presses again, at
@@ -88,6 +88,63 @@ void expectEndedWithStatus0(PtySession& session) {
   ASSERT_TRUE(status.has_value()) << "still running";
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
   EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+// The kitty graphics ids of `text` that a command with these keys names.
+std::vector<int> kittyIds(const std::string& text, const std::string& keys) {
+  const std::regex command("\x1b_G" + keys + "[^\x1b]*i=([0-9]+)");
+  std::vector<int> ids;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), command); it != std::sregex_iterator(); ++it)
+    ids.push_back(std::stoi((*it)[1]));
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+constexpr const char* kKittyAnswers = "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
+
+// A terminal that answers as kitty does (in the middle of the questions'
+// bytes, as a slow one may): the picture is kitty images, placed frame by
+// frame, and at the end every image is deleted, the answers never taken
+// for keys (they hold Esc bytes).
+TEST(TerminalRun, KittyAnswerGivesImagesDeletedAtTheEnd) {
+  PtyOptions options;
+  options.cellWidth = 8;
+  options.cellHeight = 16;
+  PtySession session(options, [] { return run(&shortScene); });
+  ASSERT_TRUE(session.waitForOutput("\x1b[c"));
+  const std::size_t asked = session.output().size();
+  session.type(kKittyAnswers);
+  ASSERT_TRUE(session.waitForOutput("a=p,", 20s, asked));
+  // Three frames of playback at least: placements of three images.
+  ASSERT_TRUE(session.waitForOutput("i=4702,p=1", 20s, asked));
+  EXPECT_TRUE(session.running());
+  pressUntilItEnds(session, "\x1b");
+  expectEndedWithStatus0(session);
+  const std::string& out = session.output();
+  const std::vector<int> sent = kittyIds(out, "a=t,");
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(kittyIds(out.substr(out.rfind("a=p,")), "a=d,d=I,"), sent);
+  EXPECT_EQ(out.find("\xE2\x96"), std::string::npos);  // no half blocks: all images
+}
+
+// No answer within the time-out: cells. An answer that comes after all is
+// taken out of the keys and changes nothing of the picture.
+TEST(TerminalRun, LateAnswersAreNeitherKeysNorAChange) {
+  PtyOptions options;
+  options.cellWidth = 8;
+  options.cellHeight = 16;
+  PtySession session(options, [] { return run(&shortScene); });
+  ASSERT_TRUE(session.waitForOutput("\x1b[c"));
+  ASSERT_TRUE(session.waitForOutput("\xE2\x96"));  // cells: the time-out has passed
+  const std::size_t before = session.output().size();
+  session.type(std::string(kKittyAnswers) + "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\");
+  // Frames go on: a placement never comes, and neither does the end.
+  session.waitForOutput("never", 1s, before);
+  EXPECT_TRUE(session.running());
+  EXPECT_EQ(session.output().find("\x1b_Ga=", before), std::string::npos);
+  pressUntilItEnds(session, "\x1b");
+  expectEndedWithStatus0(session);
 }
 
 TEST(TerminalRun, WithoutAControllingTerminalSaysSoAndExitsWith2) {
@@ -251,7 +308,7 @@ TEST(TerminalRun, ResizingLaysThePictureOutAgain) {
   session.waitForOutput("never", 50ms);  // take what the storm brought
   const std::size_t before = session.output().size();
   session.resize(40, 12);
-  const std::string redraw = "\x1b[0m\x1b[2J";
+  const std::string redraw = "m\x1b[2J";
   ASSERT_TRUE(session.waitForOutput(redraw, 20s, before));
   session.waitForOutput("never", 300ms);  // and a few frames more
   const std::string after = session.output().substr(session.output().rfind(redraw));

@@ -1,20 +1,27 @@
 #!/usr/bin/env python3
 """The terminal frontend in a real terminal emulator (tmux, 100 x 40 and 80 x 24).
 
-Runs `lattice --terminal --fast` after two lines of the user's own, waits
+One scenario a run, so that the test runner can run them side by side,
+each with a tmux server of its own. Runs `lattice --terminal --fast` after
+two lines of the user's own, waits
 for playback, captures the pane with its colours and compares it, half cell
 by half cell, with the finished scene's frame pages from `lattice --headless
 --dump-pages`, box-filtered here to the same cells: the average of each
 cell's pixels in linear light, each weighted by its area in the cell. Then
 Right and Left, and Esc: exit status 0, `stty -a` the same before and after,
 the main screen back with the user's two lines on it, the cursor visible
-below them. Then the same endings through SIGTERM (at 80 x 24), through
+below them. The other scenarios end the same way through SIGTERM (at 80 x 24), through
 SIGQUIT (which ends the program by that signal, once the terminal is back)
 and through SIGTERM while the tmux server is stopped, so that nothing reads
 the program's output: it must end within 100 ms, and the terminal be back
-once tmux reads again.
+once tmux reads again. tmux answers the program's questions itself and has
+no sixel, so the picture is in cells.
 
-Usage: tmux_end_to_end.py [EMULATOR...] LATTICE_BINARY
+Every wait is for something seen: a picture in the pane, a file written, the
+program's writes stopped, the screen put back.
+
+Usage: tmux_end_to_end.py SCENARIO [EMULATOR...] LATTICE_BINARY
+SCENARIO: esc, sigterm, sigquit or sigterm-stopped
 (an emulator, such as qemu-user with its options, runs a cross-built binary)
 """
 
@@ -71,8 +78,33 @@ def wait_for(predicate, limit, what):
     while time.time() < end:
         if predicate():
             return
-        time.sleep(0.2)
+        time.sleep(0.05)
     fail("timed out waiting for " + what())
+
+
+def bytes_written(pid):
+    """What the process has written so far, as the kernel counts it."""
+    with open("/proc/%d/io" % pid) as f:
+        for line in f:
+            if line.startswith("wchar:"):
+                return int(line.split()[1])
+    return None
+
+
+def wait_until_writes_stop(pid, limit):
+    """Until the process has written nothing for a good many frames: its
+    writes wait for a reader."""
+    quiet_for = 1.0
+    end = time.monotonic() + limit
+    last, since = bytes_written(pid), time.monotonic()
+    while time.monotonic() < end:
+        time.sleep(0.05)
+        now = bytes_written(pid)
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= quiet_for:
+            return
+    fail("the program kept writing to a terminal that nobody reads")
 
 
 def run_and_end(lattice, directory, pages, ending, columns, rows):
@@ -117,14 +149,12 @@ def run_and_end(lattice, directory, pages, ending, columns, rows):
               "%d of them lit; the majority rule's at most %.1f%%"
               % (ending, columns, rows, best[2], TOLERANCE, 100 * best[0], best[1], 100 * old))
 
-        for key in ("Right", "Right", "Left"):
-            tmux("send-keys", "-t", "e2e", key)
-            time.sleep(0.3)
-        if os.path.exists(files["status"]):
-            fail("the arrows ended the program")
+        tmux("send-keys", "-t", "e2e", "Right", "Right", "Left")
         # A capture can fall into the middle of a redraw: give it a few looks.
         best[:] = [0.0, 0, 0]
         wait_for(playback_shown, 20, lambda: "the playback picture after the arrows (best match %.3f)" % best[0])
+        if os.path.exists(files["status"]):
+            fail("the arrows ended the program")
 
         expected_status = "0"
         if ending == "Esc":
@@ -146,7 +176,7 @@ def run_and_end(lattice, directory, pages, ending, columns, rows):
                 # Nothing reads the pane any more: within a few frames the
                 # program's writes have to wait.
                 os.kill(server, signal.SIGSTOP)
-                time.sleep(1)
+                wait_until_writes_stop(pid, 30)
             sent = time.monotonic()
             os.kill(pid, number)
             if ending == "SIGTERM, tmux stopped":
@@ -159,7 +189,9 @@ def run_and_end(lattice, directory, pages, ending, columns, rows):
                     fail("%s: took %.0f ms to end" % (ending, 1000 * took))
         wait_for(lambda: os.path.exists(files["after"]) and os.path.getsize(files["after"]) > 0, 30,
                  lambda: "the end of the program")
-        time.sleep(0.2)
+        # tmux reads what the program wrote last in its own time: the main screen, the cursor shown.
+        wait_for(lambda: tmux("display-message", "-p", "-t", "e2e", "#{alternate_on},#{cursor_flag}").strip() == "0,1",
+                 10, lambda: "the main screen and the cursor back")
         with open(files["status"]) as f:
             status = f.read().strip()
         if status != expected_status:
@@ -187,16 +219,24 @@ def run_and_end(lattice, directory, pages, ending, columns, rows):
         tmux.kill()
 
 
+SCENARIOS = {
+    "esc": ("Esc", 100, 40),
+    "sigterm": ("SIGTERM", 80, 24),
+    "sigquit": ("SIGQUIT", 100, 40),
+    "sigterm-stopped": ("SIGTERM, tmux stopped", 100, 40),
+}
+
+
 def main():
-    lattice = [*sys.argv[1:-1], os.path.abspath(sys.argv[-1])]
+    if len(sys.argv) < 3 or sys.argv[1] not in SCENARIOS:
+        fail("usage: tmux_end_to_end.py {%s} [EMULATOR...] LATTICE_BINARY" % ",".join(SCENARIOS))
+    ending, columns, rows = SCENARIOS[sys.argv[1]]
+    lattice = [*sys.argv[2:-1], os.path.abspath(sys.argv[-1])]
     with tempfile.TemporaryDirectory(prefix="lattice-tmux-") as directory:
         dump = os.path.join(directory, "pages.bin")
         subprocess.run([*lattice, "--headless", "--dump-pages", dump], check=True)
         pages = read_pages(dump)
-        run_and_end(lattice, directory, pages, "Esc", 100, 40)
-        run_and_end(lattice, directory, pages, "SIGTERM", 80, 24)
-        run_and_end(lattice, directory, pages, "SIGQUIT", 100, 40)
-        run_and_end(lattice, directory, pages, "SIGTERM, tmux stopped", 100, 40)
+        run_and_end(lattice, directory, pages, ending, columns, rows)
     print("PASS")
 
 

@@ -13,11 +13,11 @@ constexpr std::string_view kFullBlock = "\xE2\x96\x88";       // U+2588
 
 }  // namespace
 
-CellPicture::CellPicture(ColourDepth depth, const std::array<Rgb, 16>& palette)
-    : codes_(colourCodes(depth, palette)), shader_(palette) {}
+CellPicture::CellPicture(ColourDepth depth, const std::array<Rgb, 16>& terminal, bool halfBlocks)
+    : codes_(colourCodes(depth, terminal)), halfBlocks_(halfBlocks), shader_(kStandardPalette) {}
 
-void CellPicture::resize(int columns, int rows) {
-  layout_ = layoutPicture(columns, rows);
+void CellPicture::resize(int columns, int rows, int cellWidth, int cellHeight) {
+  layout_ = layoutPicture(columns, rows, CellShape{cellWidth, cellHeight, halfBlocks_ ? 2 : 1});
   filter_.resize(layout_.width, layout_.height);
   const std::size_t cells = static_cast<std::size_t>(layout_.width) * static_cast<std::size_t>(layout_.cellRows());
   drawn_.assign(cells, kUnknownCell);
@@ -39,8 +39,9 @@ const std::vector<std::uint32_t>& CellPicture::shadedCells(const Page& page) {
   for (int row = 0; row < layout_.cellRows(); ++row)
     for (std::size_t x = 0; x < width; ++x) {
       const int ix = static_cast<int>(x);
-      cells[static_cast<std::size_t>(row) * width + x] =
-          static_cast<std::uint32_t>(shownColour(page, ix, 2 * row)) << 16 | shownColour(page, ix, 2 * row + 1);
+      const std::uint32_t upper = shownColour(page, ix, layout_.parts * row);
+      const std::uint32_t lower = halfBlocks_ ? shownColour(page, ix, 2 * row + 1) : upper;
+      cells[static_cast<std::size_t>(row) * width + x] = upper << 16 | lower;
     }
   return cells;
 }
@@ -98,7 +99,7 @@ void CellPicture::putCell(int upper, int lower, std::string& out) {
       upper == lower ? Way{upper, kUnknownColour, kFullBlock} : Way{lower, upper, kLowerHalfBlock},
   };
   const auto cost = [&](const Way& way) { return colourCost(way.foreground, way.background) + way.glyph.size(); };
-  const Way& way = cost(ways[1]) < cost(ways[0]) ? ways[1] : ways[0];
+  const Way& way = halfBlocks_ && cost(ways[1]) < cost(ways[0]) ? ways[1] : ways[0];
   setColours(way.foreground, way.background, out);
   out += way.glyph;
   // After the last column the cursor waits to wrap: its place is unknown.
@@ -107,8 +108,9 @@ void CellPicture::putCell(int upper, int lower, std::string& out) {
 
 void CellPicture::render(const Page& page, std::string& out) {
   if (clearPending_) {
-    out += "\x1b[0m\x1b[2J";
-    foreground_ = background_ = kUnknownColour;
+    background_ = codes_.shownAs[0];
+    out += "\x1b[0;" + codes_.background[static_cast<std::size_t>(background_)] + "m\x1b[2J";
+    foreground_ = kUnknownColour;
     cursorColumn_ = cursorRow_ = -1;
     clearPending_ = false;
   }

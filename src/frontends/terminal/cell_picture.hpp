@@ -5,6 +5,10 @@
 // U+2584 (lower half block) with the colours swapped when that saves a colour
 // change. It remembers what it drew last, so that each frame sends only the
 // cells that changed: cursor moves and colour changes for those cells.
+// Without half blocks (a character set that is not UTF-8) each cell is a
+// space in the colour of the one pixel it shows. Where the picture is not,
+// the screen is black, drawn so: the terminal's default background may be
+// any colour.
 
 #include <cstdint>
 #include <string>
@@ -21,10 +25,12 @@ namespace lattice {
 
 class CellPicture {
  public:
-  explicit CellPicture(ColourDepth depth, const std::array<Rgb, 16>& palette = kStandardPalette);
+  // `terminal`: the terminal's 16 colours (ANSI order), for 16-colour depth.
+  explicit CellPicture(ColourDepth depth, const std::array<Rgb, 16>& terminal = kXtermPalette, bool halfBlocks = true);
 
-  // A new terminal size: the next render clears the screen and draws every cell.
-  void resize(int columns, int rows);
+  // A new terminal size (and the size of a cell, or only its shape): the
+  // next render clears the screen and draws every cell.
+  void resize(int columns, int rows, int cellWidth = 1, int cellHeight = 2);
   const PictureLayout& layout() const { return layout_; }
 
   // Appends to `out` what takes the terminal from the last picture drawn to
@@ -48,6 +54,7 @@ class CellPicture {
   void putCell(int upper, int lower, std::string& out);
 
   ColourCodes codes_;
+  bool halfBlocks_;
   CellShader shader_;
   PictureLayout layout_;
   BoxFilter filter_;

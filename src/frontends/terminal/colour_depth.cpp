@@ -1,5 +1,6 @@
 #include "frontends/terminal/colour_depth.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -61,13 +62,24 @@ int nearest(Rgb colour, const std::vector<OkLab>& candidates) {
   return best;
 }
 
-// The basic colour of an RGBI attribute: the PC orders its bits blue, green,
-// red, the terminal red, green, blue; intensity picks the bright set.
-int basicColour(int attribute) {
-  return ((attribute & 4) ? 1 : 0) | ((attribute & 2) ? 2 : 0) | ((attribute & 1) ? 4 : 0);
+// The attributes whose terminal colours show a 16-colour shade: for each
+// colour of the picture, the attribute whose terminal colour is nearest it.
+std::vector<int> attributesShowingThePicture(const std::vector<OkLab>& terminal) {
+  std::vector<int> attributes;
+  for (const Rgb colour : kStandardPalette) {
+    const int attribute = nearest(colour, terminal);
+    if (std::find(attributes.begin(), attributes.end(), attribute) == attributes.end()) attributes.push_back(attribute);
+  }
+  return attributes;
 }
 
 }  // namespace
+
+int ansiColourOf(int attribute) {
+  // The PC orders its bits blue, green, red, the terminal red, green, blue;
+  // intensity picks the bright set.
+  return ((attribute & 4) ? 1 : 0) | ((attribute & 2) ? 2 : 0) | ((attribute & 1) ? 4 : 0) | (attribute & 8);
+}
 
 ColourDepth colourDepthFrom(const char* colorterm, const char* term) {
   if (contains(colorterm, "truecolor") || contains(colorterm, "24bit")) return ColourDepth::TrueColour;
@@ -84,13 +96,15 @@ int nearest256(Rgb colour) {
   return 16 + nearest(colour, table);
 }
 
-int nearestAttribute(Rgb colour, const std::array<Rgb, 16>& palette) {
-  std::vector<OkLab> colours;
-  for (const Rgb entry : palette) colours.push_back(okLab(entry));
-  return nearest(colour, colours);
-}
+ColourCodes colourCodes(ColourDepth depth, const std::array<Rgb, 16>& terminal) {
+  // Per attribute, the colour the terminal shows for it.
+  std::vector<OkLab> shownColours;
+  for (int attribute = 0; attribute < 16; ++attribute)
+    shownColours.push_back(okLab(terminal[static_cast<std::size_t>(ansiColourOf(attribute))]));
+  const std::vector<int> usable = attributesShowingThePicture(shownColours);
+  std::vector<OkLab> usableColours;
+  for (const int attribute : usable) usableColours.push_back(shownColours[static_cast<std::size_t>(attribute)]);
 
-ColourCodes colourCodes(ColourDepth depth, const std::array<Rgb, 16>& palette) {
   ColourCodes codes;
   codes.shownAs.resize(kCellColours);
   const int terminalColours = depth == ColourDepth::TrueColour   ? kCellColours
@@ -100,9 +114,10 @@ ColourCodes colourCodes(ColourDepth depth, const std::array<Rgb, 16>& palette) {
   codes.background.resize(static_cast<std::size_t>(terminalColours));
   for (int colour = 0; colour < kCellColours; ++colour) {
     const Rgb rgb = rgbOf(static_cast<CellColour>(colour));
-    const int shown = depth == ColourDepth::TrueColour   ? colour
-                      : depth == ColourDepth::Colours256 ? nearest256(rgb)
-                                                         : nearestAttribute(rgb, palette);
+    const int shown = depth == ColourDepth::TrueColour ? colour
+                      : depth == ColourDepth::Colours256
+                          ? nearest256(rgb)
+                          : usable[static_cast<std::size_t>(nearest(rgb, usableColours))];
     codes.shownAs[static_cast<std::size_t>(colour)] = static_cast<std::uint16_t>(shown);
   }
   for (int shown = 0; shown < terminalColours; ++shown) {
@@ -121,10 +136,9 @@ ColourCodes colourCodes(ColourDepth depth, const std::array<Rgb, 16>& palette) {
         bg = "48;5;" + std::to_string(shown);
         break;
       case ColourDepth::Colours16: {
-        const int basic = basicColour(shown);
-        const bool bright = (shown & 8) != 0;
-        fg = std::to_string((bright ? 90 : 30) + basic);
-        bg = std::to_string((bright ? 100 : 40) + basic);
+        const int ansi = ansiColourOf(shown);
+        fg = std::to_string((ansi & 8 ? 90 : 30) + (ansi & 7));
+        bg = std::to_string((ansi & 8 ? 100 : 40) + (ansi & 7));
         break;
       }
     }

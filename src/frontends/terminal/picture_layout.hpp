@@ -1,9 +1,10 @@
 #pragma once
 // Where the 320 x 200 picture sits in a terminal of a given size. A character
-// cell is taken to be twice as tall as it is wide and shows two pixels, one
-// above the other, so each half cell is square; the picture keeps the 4:3
-// shape of the monitor it was made for (each pixel 1.2 times as tall as wide)
-// and is centred.
+// cell shows two pixels, one above the other (half blocks), or one (a
+// coloured space, where the character set has no half blocks). The cell's
+// shape is the terminal's where it says its size in pixels, else twice as
+// tall as wide. The picture keeps the 4:3 shape of the monitor it was made
+// for (each pixel 1.2 times as tall as wide) and is centred.
 //
 // It grows with the terminal up to kLargestPictureWidth half cells across
 // (320 x 240 half cells, 320 x 120 cells, where every pixel has a half cell
@@ -16,6 +17,14 @@ namespace lattice {
 
 inline constexpr int kLargestPictureWidth = 320;
 
+// A character cell: its size in pixels (or only their ratio) and the
+// pixels of the picture it shows one above the other.
+struct CellShape {
+  int width = 1;
+  int height = 2;
+  int parts = 2;  // 2: half blocks, 1: a coloured space
+};
+
 struct PictureLayout {
   int columns = 0;  // the terminal's size in cells
   int rows = 0;
@@ -23,9 +32,10 @@ struct PictureLayout {
   int top = 0;
   int width = 0;   // the picture in half cells: width columns ...
   int height = 0;  // ... by height half-cell rows
-  int cellRows() const { return (height + 1) / 2; }
+  int parts = 2;   // half cells a cell, one above the other
+  int cellRows() const { return (height + parts - 1) / parts; }
 };
 
-PictureLayout layoutPicture(int columns, int rows);
+PictureLayout layoutPicture(int columns, int rows, CellShape shape = {});
 
 }  // namespace lattice

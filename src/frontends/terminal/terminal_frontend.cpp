@@ -1,9 +1,13 @@
 #include "frontends/terminal/terminal_frontend.hpp"
 
+#include <langinfo.h>
+
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/program.hpp"
 #include "frontends/common/failure_report.hpp"
@@ -25,9 +29,20 @@ std::string describeTerm(const char* term) {
   return value.empty() ? "TERM is empty" : "TERM=" + value;
 }
 
+// True where the locale's character set is UTF-8, and the half blocks can be sent.
+bool localeHasHalfBlocks() {
+  const char* previous = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = previous != nullptr ? previous : "C";
+  std::setlocale(LC_CTYPE, "");
+  const std::string_view codeset = nl_langinfo(CODESET);
+  const bool utf8 = codeset == "UTF-8" || codeset == "utf8";
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return utf8;
+}
+
 }  // namespace
 
-int runTerminal(PaceSettings pace, SceneEntry scene) {
+int runTerminal(PaceSettings pace, GraphicsChoice graphics, SceneEntry scene) {
   // Caught before anything is written to the terminal, given back (and a
   // signal that ended the run sent again) after everything is put back.
   StopSignals signals(StopSignals::Interrupts::EndTheCartoon, StopSignals::Resize::Notice);
@@ -38,7 +53,7 @@ int runTerminal(PaceSettings pace, SceneEntry scene) {
   if (!terminalAddressesCursor(term, console.terminalFd()))
     return reportFailure("this terminal cannot show the picture: it cannot move its cursor (" + describeTerm(term) +
                          ")");
-  TerminalHost host(console, pace, colourDepthFrom(std::getenv("COLORTERM"), term));
+  TerminalHost host(console, pace, colourDepthFrom(std::getenv("COLORTERM"), term), graphics, localeHasHalfBlocks());
   auto program = std::make_unique<Program>(host, scene);
   host.attach(*program);
   program->display().setObserver(&host);

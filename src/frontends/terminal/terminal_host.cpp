@@ -17,13 +17,19 @@ namespace {
 constexpr std::string_view kOpenPicture = "\x1b[?25l";
 constexpr std::string_view kClosePicture = "\x1b[0m\x1b[?25h";
 
+constexpr std::string_view kBlackSpecification = "rgb:0000/0000/0000";
+
 constexpr int kFallbackColumns = 80;
 constexpr int kFallbackRows = 24;
 
 }  // namespace
 
-TerminalHost::TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDepth depth)
-    : PacedHost(pace, Clock::duration::zero(), console), picture_(depth) {
+TerminalHost::TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDepth depth, GraphicsChoice graphics,
+                           bool halfBlocks)
+    : PacedHost(pace, Clock::duration::zero(), console),
+      depth_(depth),
+      graphicsChoice_(graphics),
+      halfBlocks_(halfBlocks) {
   rawMode_.emplace(console_.terminalFd());
   if (rawMode_->active()) StopSignals::setCrashSettings(console_.terminalFd(), rawMode_->saved());
 }
@@ -92,14 +98,20 @@ bool TerminalHost::waitOnce(std::optional<Clock::time_point> deadline) {
   // The flags first: a write to the terminal may have taken the wake-up.
   if (StopSignals::received() != 0) throw ProgramEnd{};
   if (StopSignals::takeResize()) {
-    if (pictureOpen_) relayout();
+    if (pictureOpen_) {
+      // A size in pixels that the terminal said is for the old size: asked
+      // again, and the picture laid out again when the answer comes.
+      if (replies_.replies().textArea) console_.writeTerminal(textAreaQuery());
+      relayout();
+    }
     return true;
   }
   input_.clear();
   switch (waitForTerminal(console_.terminalFd(), StopSignals::wakeFd(), deadline, input_)) {
     case TerminalWaitResult::Input:
       lastInput_ = Clock::now();
-      for (const char byte : input_) push(decoder_.feed(static_cast<std::uint8_t>(byte)));
+      takeInput(input_);
+      if (replies_.takeTextAreaChange() && pictureOpen_) relayout();
       return true;
     case TerminalWaitResult::Woken:
       StopSignals::drainWake();  // what came is acted on at the next call
@@ -112,24 +124,44 @@ bool TerminalHost::waitOnce(std::optional<Clock::time_point> deadline) {
   throw ProgramEnd{};  // the terminal has gone away: no one is watching
 }
 
+void TerminalHost::takeInput(std::string_view bytes) {
+  keys_.clear();
+  replies_.feed(bytes, keys_);
+  decodeKeys();
+}
+
+void TerminalHost::decodeKeys() {
+  for (const char byte : keys_) push(decoder_.feed(static_cast<std::uint8_t>(byte)));
+}
+
 void TerminalHost::push(std::optional<KeyEntry> key) {
   if (key && program_ != nullptr) program_->keyboard().buffer().push(*key);
 }
 
 std::optional<TerminalHost::Clock::time_point> TerminalHost::decoderDeadline() const {
-  if (!decoder_.pending()) return std::nullopt;
+  if (!decoder_.pending() && !replies_.pending()) return std::nullopt;
   return lastInput_ + TerminalKeyDecoder::kLoneEscTimeout;
 }
 
 void TerminalHost::flushDecoderIfQuiet(Clock::time_point now) {
-  if (const auto quiet = decoderDeadline(); quiet && now >= *quiet) push(decoder_.flush());
+  const auto quiet = decoderDeadline();
+  if (!quiet || now < *quiet) return;
+  // What the filter held is no answer after all: keys, or what is left of them.
+  keys_.clear();
+  replies_.flush(keys_);
+  decodeKeys();
+  push(decoder_.flush());
 }
 
 void TerminalHost::presentIfDue(Clock::time_point now) {
   if (!presentWanted() || now < nextPresent_) return;
   if (!pictureOpen_) openPicture();
   output_.clear();
-  picture_.render(program_->display().page(kDisplayPage), output_);
+  const Page& page = program_->display().page(kDisplayPage);
+  if (graphicsShown_)
+    graphics_->render(page, program_->display().palette(), output_);
+  else
+    cells_->render(page, output_);
   console_.writeTerminal(output_);
   pageChanged_ = false;
   // Counted from the end of the write, so a slow link gets its breath.
@@ -137,15 +169,41 @@ void TerminalHost::presentIfDue(Clock::time_point now) {
 }
 
 void TerminalHost::openPicture() {
+  // Asked on the text screen, which the picture clears: a terminal that
+  // shows a question instead of taking it shows it there.
   console_.openTextScreen();
   console_.writeTerminal(kOpenPicture);
+  askTerminal();
+  const TerminalReplies& replies = replies_.replies();
+  // Black to the window's edge: the border a terminal keeps around its
+  // cells is in its default background, given back at the end.
+  if (replies.background) console_.writeTerminal(setDefaultBackground(kBlackSpecification));
+  const std::array<Rgb, 16> terminalColours = terminalPalette(replies);
+  cells_.emplace(depth_, terminalColours, halfBlocks_);
+  if (const auto kind = graphicsFor(graphicsChoice_, replies)) {
+    const ColourCodes codes = colourCodes(depth_, terminalColours);
+    graphics_.emplace(*kind, codes.background[codes.shownAs[0]]);
+  }
   pictureOpen_ = true;
   relayout();
+}
+
+void TerminalHost::askTerminal() {
+  console_.writeTerminal(terminalQueries());
+  // The device attributes come last: with them, everything else has come.
+  const auto deadline = Clock::now() + kAnswerTimeout;
+  while (!replies_.replies().attributesSeen && Clock::now() < deadline) waitOnce(deadline);
 }
 
 bool TerminalHost::closePicture() {
   pictureDone_ = true;
   if (!pictureOpen_) return false;
+  if (graphics_) {
+    output_.clear();
+    graphics_->close(output_);
+    console_.writeTerminal(output_);
+  }
+  if (const auto& background = replies_.replies().background) console_.writeTerminal(setDefaultBackground(*background));
   console_.writeTerminal(kClosePicture);
   pictureOpen_ = false;
   return true;
@@ -154,7 +212,19 @@ bool TerminalHost::closePicture() {
 void TerminalHost::relayout() {
   winsize size{};
   const bool known = ioctl(console_.terminalFd(), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
-  picture_.resize(known ? size.ws_col : kFallbackColumns, known ? size.ws_row : kFallbackRows);
+  const int columns = known ? size.ws_col : kFallbackColumns, rows = known ? size.ws_row : kFallbackRows;
+  PixelSize area;
+  if (known && size.ws_xpixel > 0 && size.ws_ypixel > 0) {
+    area = PixelSize{size.ws_xpixel, size.ws_ypixel};
+  } else if (const auto& answered = replies_.replies().textArea) {
+    area = *answered;
+  }
+  output_.clear();
+  graphicsShown_ = graphics_ && graphics_->resize(columns, rows, area, output_);
+  console_.writeTerminal(output_);
+  const bool cellSizeKnown = area.width >= columns && area.height >= rows;
+  if (!graphicsShown_)
+    cells_->resize(columns, rows, cellSizeKnown ? area.width / columns : 1, cellSizeKnown ? area.height / rows : 2);
   pageChanged_ = true;
 }
 

@@ -12,7 +12,10 @@
 #include "frontends/common/raw_mode.hpp"
 #include "frontends/common/stop_signals.hpp"
 #include "frontends/terminal/cell_picture.hpp"
+#include "frontends/terminal/graphics_choice.hpp"
+#include "frontends/terminal/graphics_picture.hpp"
 #include "frontends/terminal/key_decoder.hpp"
+#include "frontends/terminal/terminal_replies.hpp"
 
 namespace lattice {
 
@@ -20,9 +23,15 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
  public:
   // The picture is sent at most this often; each time it shows the newest page 0.
   static constexpr Clock::duration kPresentInterval = std::chrono::microseconds(16'667);
+  // How long the terminal gets to answer what the picture asks it at the
+  // start: a terminal nearby answers within milliseconds, and one that
+  // answers later is still heard (its answers never become keys).
+  static constexpr Clock::duration kAnswerTimeout = std::chrono::milliseconds(250);
 
   // Takes its signals from the StopSignals that the caller holds.
-  TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDepth depth);
+  // `halfBlocks`: the terminal's character set has U+2580 and U+2584.
+  TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDepth depth, GraphicsChoice graphics,
+               bool halfBlocks);
   ~TerminalHost() override;
 
   // The program whose display and type-ahead buffer this host serves.
@@ -50,6 +59,12 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
   bool presentWanted() const;
   void presentIfDue(Clock::time_point now);
   void openPicture();
+  // Asks the terminal what it can show, and waits a little for the answers.
+  void askTerminal();
+  // Takes bytes read from the terminal: answers to the filter, keys to the decoder.
+  void takeInput(std::string_view bytes);
+  // Feeds keys_ to the key decoder.
+  void decodeKeys();
   // True when the picture was showing.
   bool closePicture();
   void relayout();
@@ -57,8 +72,15 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
   void restoreTerminal();
 
   std::optional<RawMode> rawMode_;
-  CellPicture picture_;
+  ColourDepth depth_;
+  GraphicsChoice graphicsChoice_;
+  bool halfBlocks_;
+  ReplyFilter replies_;
+  std::optional<CellPicture> cells_;         // made once the terminal has answered
+  std::optional<GraphicsPicture> graphics_;  // where it shows images
+  bool graphicsShown_ = false;               // the picture is an image at this size
   TerminalKeyDecoder decoder_;
+  std::string keys_;  // the bytes of the input that are no answers
   Clock::time_point lastInput_{};
   Program* program_ = nullptr;
   std::string output_;
