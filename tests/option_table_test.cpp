@@ -149,6 +149,7 @@ std::set<std::string> plus(std::set<std::string> runs, const std::string& run) {
 // (FrontendsThatConflictAreRefusedInEitherOrder, from outside).
 const std::map<std::string, Applicability> kApplicability = {
     {"--scaling", {{"--scaling", "stretch"}, {"default", "window"}}},
+    {"--graphics", {{"--graphics", "sixel"}, {"default", "terminal"}}},
     {"--restart-after", {{"--restart-after", "5"}, {"screensaver"}}},
     {"--speed", {{"--speed", "2"}, kPaced}},
     {"--fast", {{"--fast"}, kPaced}},
