@@ -30,6 +30,19 @@ CommandResult runLatticeOnTerminal(const std::vector<std::string>& arguments);
 // for the signals that would dump one).
 pid_t startLattice(const std::vector<std::string>& arguments);
 
+// How startLatticeWith sets up the child: standard output and error on the
+// given descriptors (-1: /dev/null), and variables added to its environment.
+struct LaunchSetup {
+  int standardOutput = -1;
+  int standardError = -1;
+  std::vector<std::string> environment;  // "NAME=VALUE"
+};
+pid_t startLatticeWith(const std::vector<std::string>& arguments, const LaunchSetup& setup);
+
+// Waits for the process up to `seconds`: its status as waitForExit gives
+// it, or -1 when it was still running (it is then killed).
+int waitForExitWithin(pid_t pid, double seconds);
+
 // How runLatticeAs sets up the child. Standard input is /dev/null.
 struct ChildSetup {
   std::string workingDirectory;  // empty: the test's own

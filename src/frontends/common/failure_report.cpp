@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frontends/common/command_name.hpp"
+#include "frontends/common/stop_signals.hpp"
 
 namespace lattice {
 
@@ -47,6 +48,9 @@ std::string printable(std::string_view text) {
 }
 
 int reportFailure(std::string_view message) {
+  // A run that a signal ends says nothing of its own: the signal is its
+  // report (an interrupted open(), a reader gone).
+  if (StopSignals::endTheProcess()) return 2;
   std::fprintf(stderr, "%s: %s\n", kCommandName, printable(message).c_str());
   return 2;
 }

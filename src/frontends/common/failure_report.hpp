@@ -13,7 +13,8 @@ namespace lattice {
 std::string printable(std::string_view text);
 
 // Writes "COMMAND: MESSAGE" (the installed command's name) as one line on standard error, made printable;
-// returns the exit status of a failure, 2.
+// returns the exit status of a failure, 2. Nothing is written when a signal
+// has come that ends the process.
 int reportFailure(std::string_view message);
 
 }  // namespace lattice

@@ -14,6 +14,12 @@
 // kernel, for one of our own writes) is no request to stop: the write fails
 // with EFBIG, as on a full disk, and the writer reports it.
 //
+// A run that ends by such a signal says nothing of its own (reportFailure is
+// silent then): the signal is its report. The last act of a run that
+// replaces files (FinalAct) holds the signals back, so that a run either
+// stops before it with every file as it was, or completes it and ends with
+// status 0 whatever comes afterwards: status and files always agree.
+//
 // A crash (SIGSEGV, SIGABRT and the like) cannot wait for the frontend: once
 // a terminal has been handed over with setCrashReset() or setCrashSettings(),
 // its handler puts the terminal back itself, with async-signal-safe calls only, and lets
@@ -49,6 +55,29 @@ class StopSignals {
 
   // The signal that ends the run, 0 while none came.
   static int received();
+  // True when a signal has come that will end the process.
+  static bool endTheProcess();
+  // Waits, without a timeout and without spinning, until a signal has come.
+  static void waitForOne();
+  // Waits until `fd` can take at least PIPE_BUF bytes without blocking; false,
+  // at once, when a signal has come or comes meanwhile (even while a FinalAct
+  // holds the signals back, as a stalled reader must not hold up the end).
+  static bool waitUntilWritable(int fd);
+
+  // The ending signals held back while it lives. complete() says that the
+  // run has done its last act: a signal that came meanwhile, or comes later,
+  // no longer ends the process.
+  class FinalAct {
+   public:
+    FinalAct();
+    ~FinalAct();
+    FinalAct(const FinalAct&) = delete;
+    FinalAct& operator=(const FinalAct&) = delete;
+    void complete();
+
+   private:
+    sigset_t previous_;
+  };
   // True once per SIGWINCH (with Resize::Notice).
   static bool takeResize();
   // Readable when a signal has arrived since the last drainWake(); -1
