@@ -1,5 +1,6 @@
 #include "frontends/common/failure_report.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "frontends/common/command_name.hpp"
@@ -45,6 +46,20 @@ std::string printable(std::string_view text) {
     shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
   }
   return shown;
+}
+
+std::string quotedExcerpt(std::string_view text) {
+  // Forty characters as shown, an escaped byte counting four.
+  constexpr std::size_t kLongest = 40;
+  std::string shown = printable(text.substr(0, kLongest + 1));
+  if (text.size() <= kLongest && shown.size() <= kLongest) return "'" + shown + "'";
+  std::size_t cut = std::min(text.size(), kLongest);
+  for (;; --cut) {
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    shown = printable(text.substr(0, cut));
+    if (shown.size() <= kLongest || cut == 0) break;
+  }
+  return "'" + shown + "'... (" + std::to_string(text.size()) + " bytes)";
 }
 
 int reportFailure(std::string_view message) {
