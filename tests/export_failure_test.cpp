@@ -94,6 +94,30 @@ TEST(ExportFullDisk, FailsWithoutLeavingAFile) {
     }
 }
 
+// Memory that runs out in an encoder: the message says so, in the run's
+// own words. (Not under the sanitizers, whose shadow memory alone passes
+// any such limit.)
+TEST(ExportOutOfMemory, SaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers need more address space than the limit";
+#endif
+  for (const rlim_t megabytes : {200, 300})
+    for (const std::string name : {"big.webp", "big.mp4"}) {
+      SCOPED_TRACE(name + " in " + std::to_string(megabytes) + " MB");
+      ScratchDirectory dir;
+      testing::ChildSetup setup;
+      setup.memory = megabytes << 20;
+      const CommandResult result = testing::runLatticeAs({"--export", dir.path(name), "--scale", "8"}, setup);
+      EXPECT_EQ(result.status, 2);
+      // libx264 may have said that a malloc failed, on a line of its own.
+      const std::string& error = result.standardError;
+      const std::size_t lastLine = error.rfind('\n', error.size() >= 2 ? error.size() - 2 : 0);
+      const std::string last = error.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+      EXPECT_EQ(last, "lattice-cartoon: " + dir.path(name) + ": cannot write file: out of memory\n") << error;
+      EXPECT_TRUE(dir.entries().empty());
+    }
+}
+
 // On a terminal, a progress line from the start, rewritten in place, and
 // the line that says what was written; a second of video is enough.
 TEST(ExportProgress, ShowsOnATerminal) {

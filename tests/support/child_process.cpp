@@ -168,6 +168,10 @@ CommandResult runLatticeAs(const std::vector<std::string>& arguments, const Chil
     if (read(goPipe[0], &go, 1) != 1) _exit(127);
     if (!setup.workingDirectory.empty() && chdir(setup.workingDirectory.c_str()) != 0) _exit(127);
     if (setup.user && (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(*setup.user) != 0)) _exit(127);
+    if (setup.memory) {
+      const rlimit limit{*setup.memory, *setup.memory};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
     redirect(0, "/dev/null", O_RDONLY);
     if (captureOutput)
       dup2(outPipe[1], 1);

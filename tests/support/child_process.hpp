@@ -3,6 +3,7 @@
 // file-size limit (a disk that fills up), standard error on a terminal, or
 // a run that the test interrupts.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -48,6 +49,7 @@ struct ChildSetup {
   std::string workingDirectory;  // empty: the test's own
   std::string standardOutput;    // a file for standard output; empty: a pipe, captured
   std::optional<uid_t> user;     // run as this user, in its primary group
+  std::optional<rlim_t> memory;  // a limit on its address space, in bytes
   // Runs in the test once the child exists, before it starts lattice: the
   // child's process id is known, so files named after it can be planted.
   std::function<void(pid_t)> beforeStart;
