@@ -2,14 +2,13 @@
 
 #include <fcntl.h>
 #include <stdio_ext.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "frontends/common/output_path.hpp"
 #include "frontends/common/stream_output.hpp"
@@ -46,12 +45,10 @@ mode_t creationMask() {
 // What mkstemp would do to the pattern's Xs.
 void fillRandomPart(std::string& pattern) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  unsigned char random[6] = {};
-  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-    for (unsigned char& byte : random) byte = static_cast<unsigned char>(std::rand());
-  }
-  for (std::size_t i = 0; i < sizeof random; ++i)
-    pattern[pattern.size() - sizeof random + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+  static std::random_device random;
+  std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+  for (std::size_t i = pattern.size() - kRandomPart.size() + 1; i < pattern.size(); ++i)
+    pattern[i] = kLetters[letter(random)];
 }
 
 std::string descriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }

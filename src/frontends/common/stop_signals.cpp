@@ -124,15 +124,6 @@ void endBy(int signal) {
   raise(signal);
 }
 
-// The ending signals we catch.
-sigset_t caughtSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal = 1; signal < NSIG; ++signal)
-    if (gReplaced[signal] && signal != SIGWINCH) sigaddset(&set, signal);
-  return set;
-}
-
 }  // namespace
 
 StopSignals::StopSignals(Interrupts interrupts, Resize resize) : interrupts_(interrupts) {
@@ -188,16 +179,12 @@ void StopSignals::waitForOne() {
 }
 
 bool StopSignals::waitUntilWritable(int fd) {
-  // The signals a FinalAct holds back may come while we wait.
-  sigset_t during;
-  pthread_sigmask(SIG_SETMASK, nullptr, &during);
-  const sigset_t caught = caughtSignals();
-  for (int signal = 1; signal < NSIG; ++signal)
-    if (sigismember(&caught, signal)) sigdelset(&during, signal);
   for (;;) {
     if (gReceived != 0) return false;
+    // A signal between the look above and poll() has left its byte in the
+    // wake pipe, so poll() returns at once.
     pollfd fds[2] = {{fd, POLLOUT, 0}, {gWakeRead, POLLIN, 0}};
-    const int ready = ppoll(fds, 2, nullptr, &during);
+    const int ready = poll(fds, 2, -1);
     if (ready < 0 && errno != EINTR) return true;  // let the write itself say what is wrong
     if (gReceived != 0) return false;
     if (fds[1].revents != 0) drainWake();
@@ -205,14 +192,7 @@ bool StopSignals::waitUntilWritable(int fd) {
   }
 }
 
-StopSignals::FinalAct::FinalAct() {
-  const sigset_t caught = caughtSignals();
-  pthread_sigmask(SIG_BLOCK, &caught, &previous_);
-}
-
-StopSignals::FinalAct::~FinalAct() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-
-void StopSignals::FinalAct::complete() { gComplete = 1; }
+void StopSignals::runComplete() { gComplete = 1; }
 
 bool StopSignals::takeResize() {
   if (!gResized) return false;

@@ -15,10 +15,11 @@
 // with EFBIG, as on a full disk, and the writer reports it.
 //
 // A run that ends by such a signal says nothing of its own (reportFailure is
-// silent then): the signal is its report. The last act of a run that
-// replaces files (FinalAct) holds the signals back, so that a run either
-// stops before it with every file as it was, or completes it and ends with
-// status 0 whatever comes afterwards: status and files always agree.
+// silent then): the signal is its report. A run that replaces files looks
+// for a signal just before its last act and says when that act is done
+// (runComplete): it either stops before with every file as it was, or
+// completes and ends with status 0 whatever comes afterwards, so that its
+// status and its files always agree.
 //
 // A crash (SIGSEGV, SIGABRT and the like) cannot wait for the frontend: once
 // a terminal has been handed over with setCrashReset() or setCrashSettings(),
@@ -60,24 +61,12 @@ class StopSignals {
   // Waits, without a timeout and without spinning, until a signal has come.
   static void waitForOne();
   // Waits until `fd` can take at least PIPE_BUF bytes without blocking; false,
-  // at once, when a signal has come or comes meanwhile (even while a FinalAct
-  // holds the signals back, as a stalled reader must not hold up the end).
+  // at once, when a signal has come or comes meanwhile.
   static bool waitUntilWritable(int fd);
-
-  // The ending signals held back while it lives. complete() says that the
-  // run has done its last act: a signal that came meanwhile, or comes later,
-  // no longer ends the process.
-  class FinalAct {
-   public:
-    FinalAct();
-    ~FinalAct();
-    FinalAct(const FinalAct&) = delete;
-    FinalAct& operator=(const FinalAct&) = delete;
-    void complete();
-
-   private:
-    sigset_t previous_;
-  };
+  // Says that the run has done its last act, the replacement of its files:
+  // a signal that came meanwhile, or comes later, no longer ends the
+  // process by that signal, which ends with status 0 instead.
+  static void runComplete();
   // True once per SIGWINCH (with Resize::Notice).
   static bool takeResize();
   // Readable when a signal has arrived since the last drainWake(); -1

@@ -211,21 +211,18 @@ int runExport(const ExportSettings& options) {
   else
     error = exporter.writePlayback();
 
-  {
-    // A signal from here on either comes before the file is replaced, which
-    // it then prevents, or no longer ends the run.
-    StopSignals::FinalAct finalAct;
-    if (StopSignals::received()) {
-      progress.end();
-      return 2;  // the file is abandoned, and the signal ends the process
-    }
-    if (!error.empty())
-      error = target + ": cannot write file: " + error;
-    else if (!file->commit())
-      error = file->error();
-    else
-      finalAct.complete();
+  // A signal from here on either comes before the file is replaced, which
+  // it then prevents, or lets the run complete.
+  if (StopSignals::received()) {
+    progress.end();
+    return 2;  // the file is abandoned, and the signal ends the process
   }
+  if (!error.empty())
+    error = target + ": cannot write file: " + error;
+  else if (!file->commit())
+    error = file->error();
+  else
+    StopSignals::runComplete();
   if (!error.empty()) {
     progress.end();
     return reportFailure(error);

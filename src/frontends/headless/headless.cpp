@@ -102,20 +102,23 @@ int runHeadless(const HeadlessOptions& options) {
 
   HeadlessHost host(options.keys, dump.get(), trace.get());
   const int status = host.run();
+  // A signal from here on either comes before the files are replaced, which
+  // it then prevents, or lets the run complete.
+  if (StopSignals::received() != 0) return status;  // nothing is kept: the catcher ends the process
   std::string error;
-  {
-    // A signal from here on either comes before the files are replaced,
-    // which it then prevents, or no longer ends the run.
-    StopSignals::FinalAct finalAct;
-    if (StopSignals::received() != 0) return status;  // nothing is kept: the catcher ends the process
-    // A run can end before playback: after a run-time error report.
-    if (!host.finishTrace())
-      error = trace->error();
-    else if (dump && host.dumped() && !dump->commit())
-      error = dump->error();
-    else
-      finalAct.complete();
-  }
+  // A stream first: what it was sent cannot be taken back, and a file is
+  // replaced only once the stream has had everything. A run can end before
+  // playback, after a run-time error report, with nothing dumped.
+  const bool streamFirst = dump && dump->isStream();
+  const auto commitDump = [&] { return !dump || !host.dumped() || dump->commit(); };
+  if (streamFirst && !commitDump())
+    error = dump->error();
+  else if (!host.finishTrace())
+    error = trace->error();
+  else if (!streamFirst && !commitDump())
+    error = dump->error();
+  else
+    StopSignals::runComplete();
   return error.empty() ? status : reportFailure(error);
 }
 
