@@ -9,6 +9,7 @@
 #include "cli/options.hpp"
 #include "cli/run_frontend.hpp"
 #include "frontends/common/failure_report.hpp"
+#include "frontends/common/standard_output.hpp"
 
 namespace {
 
@@ -27,5 +28,9 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) return lattice::reportFailure(parsed.error);
   if (parsed.options.showHelp) return show(lattice::helpText());
   if (parsed.options.showVersion) return show(lattice::versionText());
-  return lattice::runFrontend(parsed.options);
+  const int status = lattice::runFrontend(parsed.options);
+  if (const int failure = lattice::standardOutputFailure(); failure != 0 && status == 0)
+    return lattice::reportFailure(std::string("cannot write the run-time error report to standard output: ") +
+                                  std::strerror(failure));
+  return status;
 }

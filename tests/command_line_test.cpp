@@ -77,6 +77,35 @@ TEST(CommandLine, OptionsOfAnotherRunAreRefused) {
   }
 }
 
+// A bad argument of any length or content gives a short line: an excerpt,
+// escaped, and where it is.
+TEST(CommandLine, BadArgumentsAreQuotedShortWithTheirPlace) {
+  std::string manyKeys;
+  for (int poll = 1; poll <= 10000; ++poll) manyKeys += std::to_string(poll) + ":a,";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string place;  // what the message says of where the fault is
+  };
+  const std::vector<Case> cases = {
+      {{"--headless", "--keys", "1:" + std::string(131000, 'x')}, "at byte 3 of the key script"},
+      {{"--headless", "--keys", manyKeys + "7:" + std::string(5000, '\x1b')}, "at byte 68897 of the key script"},
+      {{"--headless", "--keys", manyKeys + std::string(20000, '9') + ":a"}, "at byte 68895 of the key script"},
+      {{"--headless", "--keys", manyKeys + std::string(20000, '\x9b')}, "at byte 68895 of the key script"},
+      {{"--headless", "--" + std::string(131000, '\x1b')}, "argument 2"},
+      {{"--headless", "--" + std::string(37, 'x') + "\xc3\xa9" + std::string(3000, 'x')}, "argument 2"},
+  };
+  for (const Case& c : cases) {
+    const CommandResult result = runLattice(c.arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(isOneLine(result.standardError)) << result.standardError.substr(0, 300);
+    EXPECT_LT(result.standardError.size(), 300u) << result.standardError.substr(0, 300);
+    EXPECT_NE(result.standardError.find(c.place), std::string::npos) << result.standardError.substr(0, 300);
+    // Every control byte written as \xHH, and a cut through no character.
+    EXPECT_EQ(result.standardError.find_first_of("\x1b\x9b"), std::string::npos) << result.standardError.substr(0, 300);
+    EXPECT_EQ(result.standardError.find("\\xc3"), std::string::npos) << result.standardError.substr(0, 300);
+  }
+}
+
 struct NumberCase {
   std::vector<std::string> arguments;  // each with --help, which runs nothing once they parse
   bool accepted;
@@ -97,6 +126,9 @@ TEST(CommandLine, NumbersAreDecimalDigitsOnly) {
       {{"--speed", "nan"}, false},
       {{"--speed", "."}, false},
       {{"--speed", "0"}, false},
+      {{"--speed", "0.01"}, true},
+      {{"--speed", "0.0099"}, false},
+      {{"--speed", "0.000001"}, false},
       {{"--speed", "1000.5"}, false},
       {{"--export", "a.png", "--scale", "3"}, true},
       {{"--export", "a.png", "--scale", " 2"}, false},

@@ -1,6 +1,7 @@
 // Exports that cannot be written: a one-line message naming the problem,
 // exit status 2, and nothing left behind, neither the file nor a temporary.
-// Also what an export prints on a terminal and what a signal leaves.
+// Also what an export prints on a terminal (the signals are in
+// stop_signal_test.cpp).
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -98,40 +99,47 @@ TEST(ExportFullDisk, FailsWithoutLeavingAFile) {
     }
 }
 
-TEST(ExportProgress, ShowsOnATerminal) {
-  for (const auto& [name, frames] : {std::pair{"cartoon.gif", "30 frames"}, std::pair{"cartoon.mp4", "396 frames"}}) {
-    SCOPED_TRACE(name);
-    ScratchDirectory dir;
-    const CommandResult result = testing::runLatticeOnTerminal({"--export", dir.path(name)});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.standardError.find("lattice-cartoon: wrote " + dir.path(name) + " (" + frames + ")"),
-              std::string::npos)
-        << result.standardError;
-  }
+// Memory that runs out in an encoder: the message says so, in the run's
+// own words. (Not under the sanitizers, whose shadow memory alone passes
+// any such limit.)
+TEST(ExportOutOfMemory, SaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers need more address space than the limit";
+#endif
+  for (const rlim_t megabytes : {200, 300})
+    for (const std::string name : {"big.webp", "big.mp4"}) {
+      SCOPED_TRACE(name + " in " + std::to_string(megabytes) + " MB");
+      ScratchDirectory dir;
+      testing::ChildSetup setup;
+      setup.memory = megabytes << 20;
+      const CommandResult result = testing::runLatticeAs({"--export", dir.path(name), "--scale", "8"}, setup);
+      EXPECT_EQ(result.status, 2);
+      // libx264 may have said that a malloc failed, on a line of its own.
+      const std::string& error = result.standardError;
+      const std::size_t lastLine = error.rfind('\n', error.size() >= 2 ? error.size() - 2 : 0);
+      const std::string last = error.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+      EXPECT_EQ(last, "lattice-cartoon: " + dir.path(name) + ": cannot write file: out of memory\n") << error;
+      EXPECT_TRUE(dir.entries().empty());
+    }
 }
 
-// Stopped by a signal halfway, an export removes its temporary file, leaves
-// the file it would have replaced as it was, and ends by that signal: any
-// signal whose default is to end the process.
-TEST(ExportInterrupted, LeavesNoFileAndEndsByTheSignal) {
-  for (const int signal :
-       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ, SIGPROF, SIGRTMIN}) {
-    SCOPED_TRACE(strsignal(signal));
+// On a terminal, a progress line from the start, rewritten in place, and
+// the line that says what was written; a second of video is enough.
+TEST(ExportProgress, ShowsOnATerminal) {
+  for (const auto& [name, frames] : {std::pair{"cartoon.gif", "30 frames"}, std::pair{"cartoon.mp4", "42 frames"}}) {
+    SCOPED_TRACE(name);
     ScratchDirectory dir;
-    const std::string name = signal == SIGTERM ? "long.mp4" : "long.gif";
-    { std::ofstream(dir.path(name)) << "the user's own"; }
-    // Every commit a frame of 640 x 480: many seconds of work.
-    const pid_t pid = testing::startLattice({"--export", dir.path(name), "--frames", "build", "--every", "1"});
-    ASSERT_GT(pid, 0);
-    // The temporary file appears once the signals are caught.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (dir.entries().size() < 2 && std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_EQ(dir.entries().size(), 2u);
-    kill(pid, signal);
-    EXPECT_EQ(testing::waitForExit(pid), 128 + signal);
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{name});
-    EXPECT_EQ(testing::readFile(dir.path(name)), "the user's own");
+    std::vector<std::string> arguments = {"--export", dir.path(name)};
+    if (std::string(name).ends_with(".mp4")) arguments.insert(arguments.end(), {"--seconds", "1"});
+    const CommandResult result = testing::runLatticeOnTerminal(arguments);
+    EXPECT_EQ(result.status, 0);
+    const std::string progress = "\rlattice-cartoon: " + dir.path(name) + ": drawing, commit 1\033[K";
+    const std::size_t shown = result.standardError.find(progress);
+    const std::size_t wrote =
+        result.standardError.find("lattice-cartoon: wrote " + dir.path(name) + " (" + frames + ")");
+    EXPECT_NE(shown, std::string::npos) << result.standardError;
+    EXPECT_NE(wrote, std::string::npos) << result.standardError;
+    EXPECT_LT(shown, wrote);
   }
 }
 

@@ -1,6 +1,6 @@
 // The headless command line, from outside: the formats of --dump-pages and
-// --trace-plots, scripted keys, and the errors and signals that must write
-// nothing.
+// --trace-plots, scripted keys, and the errors that must write nothing (the
+// signals are in stop_signal_test.cpp).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -180,38 +180,6 @@ TEST(HeadlessCli, HelpAndVersion) {
 
 namespace lattice {
 namespace {
-
-// Stopped by a signal, a headless run leaves no temporary file and the files
-// it would have replaced as they were, and ends by that signal: any signal
-// whose default is to end the process. (The real-time one is the lowest:
-// qemu-user, which runs the suite on other CPUs, keeps the highest for
-// itself.)
-TEST(HeadlessInterrupted, LeavesNoFileAndEndsByTheSignal) {
-  for (const int signal :
-       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ, SIGVTALRM, SIGRTMIN}) {
-    SCOPED_TRACE(strsignal(signal));
-    ScratchDirectory dir;
-    for (const char* name : {"pages.bin", "plots.txt"}) std::ofstream(dir.path(name)) << "the user's own " << name;
-    const pid_t pid = testing::startLattice(
-        {"--headless", "--dump-pages", dir.path("pages.bin"), "--trace-plots", dir.path("plots.txt")});
-    ASSERT_GT(pid, 0);
-    // Once both temporaries are there, the drawing has begun: it takes far
-    // longer than this look, so stopping the run here catches it halfway.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (dir.entries().size() < 4 && std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    kill(pid, SIGSTOP);
-    ASSERT_EQ(dir.entries().size(), 4u);
-    kill(pid, signal);
-    kill(pid, SIGCONT);
-    EXPECT_EQ(testing::waitForExit(pid), 128 + signal);
-    std::vector<std::string> left = dir.entries();
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"pages.bin", "plots.txt"}));
-    for (const char* name : {"pages.bin", "plots.txt"})
-      EXPECT_EQ(readFile(dir.path(name)), std::string("the user's own ") + name);
-  }
-}
 
 // A disk that fills up (a file-size limit, as `ulimit -f` sets it, with the
 // SIGXFSZ it brings): one line, status 2, nothing left.

@@ -237,6 +237,35 @@ TEST(OutputFile, AFileTheUserMayNotWriteIsLeftAlone) {
   EXPECT_EQ(sorted(dir.entries()), (std::vector<std::string>{"read-only", "read-only.png"}));
 }
 
+// A file the user may write in a directory the user may not: no temporary
+// can be made beside it, so it is written in place, as ">" would, and cut
+// to its new length.
+TEST(OutputFile, AWritableFileInALockedDirectoryIsWrittenInPlace) {
+  const auto as = unprivileged();
+  if (!as) GTEST_SKIP() << "running as root, and there is no user nobody to run as";
+  ScratchDirectory reference;
+  ASSERT_EQ(runLattice({"--export", reference.path("page.png")}).status, 0);
+  ScratchDirectory dir;
+  const std::string target = dir.path("page.png");
+  writeFile(target, std::string(1 << 20, 'o'), 0644);
+  if (as->user) {
+    ASSERT_EQ(chown(target.c_str(), *as->user, as->group), 0);
+  }
+  const ino_t inode = statOf(target).st_ino;
+  // Root's directory, open to all, for nobody; our own, locked, for ourselves.
+  ASSERT_EQ(chmod(dir.path(".").c_str(), as->user ? 0755 : 0555), 0);
+  ChildSetup setup;
+  setup.user = as->user;
+  const CommandResult result = runLatticeAs({"--export", target}, setup);
+  chmod(dir.path(".").c_str(), 0755);
+  if (result.status == 126) GTEST_SKIP() << "the user nobody cannot run " << LATTICE_BINARY;
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_TRUE(readFile(target) == readFile(reference.path("page.png")));
+  EXPECT_EQ(statOf(target).st_ino, inode);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"page.png"});
+}
+
 TEST(OutputFile, DevNullWithoutRoot) {
   const auto as = unprivileged();
   if (!as) GTEST_SKIP() << "running as root, and there is no user nobody to run as";

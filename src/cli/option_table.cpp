@@ -95,6 +95,10 @@ std::optional<double> positiveNumberUpTo(const std::optional<std::string>& value
   return number;
 }
 
+// The slowest speed: a drawing step of 1.9 s and a playback frame of 2.5 s,
+// so that a key still ends the run within a few seconds.
+constexpr double kSlowestSpeed = 0.01;
+
 std::vector<OptionRow> makeTable() {
   const PaceSettings pace;
   const ExportSettings exportSettings;
@@ -195,7 +199,7 @@ std::vector<OptionRow> makeTable() {
        .shownDefault = figure(pace.speed),
        .take = [](OptionParse& parse, const Value& value) -> std::string {
          const auto speed = positiveNumberUpTo(value, 1000);
-         if (!speed) return "--speed needs a factor above 0 and up to 1000";
+         if (!speed || *speed < kSlowestSpeed) return "--speed needs a factor from 0.01 up to 1000";
          parse.options.pace.speed = *speed;
          return "";
        }},

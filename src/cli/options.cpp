@@ -6,6 +6,7 @@
 #include "cli/option_table.hpp"
 #include "cli/version.hpp"
 #include "frontends/common/command_name.hpp"
+#include "frontends/common/failure_report.hpp"
 #include "frontends/common/word_list.hpp"
 
 namespace lattice {
@@ -86,7 +87,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       name = name.substr(0, eq);
     }
     const OptionRow* row = rowNamed(name, inlineValue.has_value());
-    if (!row) return fail("unknown option '" + arguments[i] + "' (try --help)");
+    if (!row)
+      return fail("unknown option " + quotedExcerpt(arguments[i]) + ", argument " + std::to_string(i + 1) +
+                  " (try --help)");
     given[static_cast<std::size_t>(row - table.data())] = name;
     parse.name = name;
     // One frontend a run, whatever the order of the options.

@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <thread>
+#include <utility>
 
 namespace lattice::testing {
 
@@ -110,17 +113,41 @@ CommandResult runLatticeOnTerminal(const std::vector<std::string>& arguments) {
   return result;
 }
 
-pid_t startLattice(const std::vector<std::string>& arguments) {
+pid_t startLattice(const std::vector<std::string>& arguments) { return startLatticeWith(arguments, {}); }
+
+pid_t startLatticeWith(const std::vector<std::string>& arguments, const LaunchSetup& setup) {
   const pid_t pid = fork();
   if (pid == 0) {
     redirect(0, "/dev/null", O_RDONLY);
-    redirect(1, "/dev/null", O_WRONLY);
-    redirect(2, "/dev/null", O_WRONLY);
+    for (const auto& [fd, given] : {std::pair{1, setup.standardOutput}, std::pair{2, setup.standardError}}) {
+      if (given >= 0)
+        dup2(given, fd);
+      else
+        redirect(fd, "/dev/null", O_WRONLY);
+    }
+    for (int fd = 3; fd < 1024; ++fd) close(fd);  // no end of a test's pipe stays open in the child
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    for (const std::string& variable : setup.environment) putenv(const_cast<char*>(variable.c_str()));
     execLattice(arguments);
   }
   return pid;
+}
+
+int waitForExitWithin(pid_t pid, double seconds) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    int status = 0;
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    if (ended < 0) return -1;
+    if (std::chrono::steady_clock::now() > giveUp) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 CommandResult runLatticeAs(const std::vector<std::string>& arguments, const ChildSetup& setup) {
@@ -141,6 +168,10 @@ CommandResult runLatticeAs(const std::vector<std::string>& arguments, const Chil
     if (read(goPipe[0], &go, 1) != 1) _exit(127);
     if (!setup.workingDirectory.empty() && chdir(setup.workingDirectory.c_str()) != 0) _exit(127);
     if (setup.user && (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(*setup.user) != 0)) _exit(127);
+    if (setup.memory) {
+      const rlimit limit{*setup.memory, *setup.memory};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
     redirect(0, "/dev/null", O_RDONLY);
     if (captureOutput)
       dup2(outPipe[1], 1);

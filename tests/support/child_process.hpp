@@ -3,6 +3,7 @@
 // file-size limit (a disk that fills up), standard error on a terminal, or
 // a run that the test interrupts.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -30,11 +31,25 @@ CommandResult runLatticeOnTerminal(const std::vector<std::string>& arguments);
 // for the signals that would dump one).
 pid_t startLattice(const std::vector<std::string>& arguments);
 
+// How startLatticeWith sets up the child: standard output and error on the
+// given descriptors (-1: /dev/null), and variables added to its environment.
+struct LaunchSetup {
+  int standardOutput = -1;
+  int standardError = -1;
+  std::vector<std::string> environment;  // "NAME=VALUE"
+};
+pid_t startLatticeWith(const std::vector<std::string>& arguments, const LaunchSetup& setup);
+
+// Waits for the process up to `seconds`: its status as waitForExit gives
+// it, or -1 when it was still running (it is then killed).
+int waitForExitWithin(pid_t pid, double seconds);
+
 // How runLatticeAs sets up the child. Standard input is /dev/null.
 struct ChildSetup {
   std::string workingDirectory;  // empty: the test's own
   std::string standardOutput;    // a file for standard output; empty: a pipe, captured
   std::optional<uid_t> user;     // run as this user, in its primary group
+  std::optional<rlim_t> memory;  // a limit on its address space, in bytes
   // Runs in the test once the child exists, before it starts lattice: the
   // child's process id is known, so files named after it can be planted.
   std::function<void(pid_t)> beforeStart;

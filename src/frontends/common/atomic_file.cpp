@@ -1,14 +1,17 @@
 #include "frontends/common/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <random>
 
 #include "frontends/common/output_path.hpp"
+#include "frontends/common/stream_output.hpp"
 
 namespace lattice {
 
@@ -39,6 +42,32 @@ mode_t creationMask() {
   return mask;
 }
 
+// What mkstemp would do to the pattern's Xs.
+void fillRandomPart(std::string& pattern) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::random_device random;
+  std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+  for (std::size_t i = pattern.size() - kRandomPart.size() + 1; i < pattern.size(); ++i)
+    pattern[i] = kLetters[letter(random)];
+}
+
+std::string descriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Gives the new file the permissions (and where allowed, the owner) of the
+// one it replaces, or those a new file gets.
+void takeOver(int fd, const struct stat* existing) {
+  if (existing) {
+    // The owner first, as a change of owner may clear mode bits; where the
+    // user may not give the file away, at least its group. The file is
+    // written either way.
+    [[maybe_unused]] const bool owned = fchown(fd, existing->st_uid, existing->st_gid) == 0 ||
+                                        fchown(fd, static_cast<uid_t>(-1), existing->st_gid) == 0;
+    fchmod(fd, existing->st_mode & 0777);
+  } else {
+    fchmod(fd, 0666 & ~creationMask());  // mkstemp makes it 0600
+  }
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
@@ -49,7 +78,10 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
   }
   switch (output.kind) {
     case OutputKind::StandardOutput:
-      file_ = stdout;
+      std::fflush(stdout);
+      file_ = openStreamOutput(STDOUT_FILENO, CloseDescriptor::No);
+      stream_ = true;
+      if (!file_) fail(std::string("cannot write file: ") + std::strerror(errno));
       break;
     case OutputKind::Stream:
       openDirectly(output.path);
@@ -74,7 +106,8 @@ AtomicFile::~AtomicFile() { abandon(); }
 void AtomicFile::openDirectly(const std::string& path) {
   // O_TRUNC is ignored by devices, FIFOs and terminals.
   const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-  if (fd >= 0) file_ = fdopen(fd, "wb");
+  if (fd >= 0) file_ = openStreamOutput(fd, CloseDescriptor::Yes);
+  stream_ = true;
   if (!file_) {
     fail(std::string("cannot write file: ") + std::strerror(errno));
     if (fd >= 0) close(fd);
@@ -82,25 +115,19 @@ void AtomicFile::openDirectly(const std::string& path) {
 }
 
 void AtomicFile::createTemporary(const std::string& path, const struct stat* existing) {
+  destination_ = path;
+  if (createUnnamed(path, existing)) return;
   std::string pattern = temporaryPatternFor(path);
   const int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
+    const int reason = errno;
+    if (existing && (reason == EACCES || reason == EPERM) && openInPlace(path)) return;
     fail((existing ? "cannot create a temporary file beside it: " : "cannot create file: ") +
-         std::string(std::strerror(errno)));
+         std::string(std::strerror(reason)));
     return;
   }
   temporary_ = pattern;
-  destination_ = path;
-  if (existing) {
-    // The owner first, as a change of owner may clear mode bits; where the
-    // user may not give the file away, at least its group. The file is
-    // written either way.
-    [[maybe_unused]] const bool owned = fchown(fd, existing->st_uid, existing->st_gid) == 0 ||
-                                        fchown(fd, static_cast<uid_t>(-1), existing->st_gid) == 0;
-    fchmod(fd, existing->st_mode & 0777);
-  } else {
-    fchmod(fd, 0666 & ~creationMask());  // mkstemp makes it 0600
-  }
+  takeOver(fd, existing);
   file_ = fdopen(fd, "wb");
   if (!file_) {
     fail(std::string("cannot create file: ") + std::strerror(errno));
@@ -109,14 +136,71 @@ void AtomicFile::createTemporary(const std::string& path, const struct stat* exi
   }
 }
 
+bool AtomicFile::createUnnamed(const std::string& path, const struct stat* existing) {
+#ifdef O_TMPFILE
+  const std::string directory = directoryOf(path);
+  const int fd = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  // commit() names it through /proc, which a bare chroot may lack.
+  if (access(descriptorPath(fd).c_str(), F_OK) != 0 || !(file_ = fdopen(fd, "wb"))) {
+    close(fd);
+    return false;
+  }
+  takeOver(fd, existing);
+  unnamedFd_ = fd;
+  return true;
+#else
+  static_cast<void>(path);
+  static_cast<void>(existing);
+  return false;
+#endif
+}
+
+bool AtomicFile::openInPlace(const std::string& path) {
+  // Truncated only once the new bytes are all there, so that a run stopped
+  // before it leaves the file as it was; what is overwritten by then cannot
+  // be brought back, as with ">".
+  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  file_ = fdopen(fd, "wb");
+  if (!file_) {
+    close(fd);
+    return false;
+  }
+  inPlace_ = true;
+  return true;
+}
+
+// Links the unnamed temporary into the directory under a name of its own,
+// for rename() to put in place (linkat cannot replace a file).
+bool AtomicFile::nameUnnamed() {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = temporaryPatternFor(destination_);
+    fillRandomPart(name);
+    if (linkat(AT_FDCWD, descriptorPath(unnamedFd_).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temporary_ = name;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
 bool AtomicFile::commit() {
   if (!file_) return false;
   bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+  const int fd = fileno(file_);
+  if (written && inPlace_) {
+    const off_t end = ftello(file_);
+    written = end >= 0 && ftruncate(fd, end) == 0;
+  }
   // Only a file has its bytes to wait for; a terminal or pipe refuses fsync.
-  if (written && !temporary_.empty()) written = fsync(fileno(file_)) == 0;
+  if (written && !stream_) written = fsync(fd) == 0;
+  if (written && unnamedFd_ >= 0) written = nameUnnamed();
   const int savedErrno = errno;
-  const bool closed = file_ == stdout || std::fclose(file_) == 0;
+  const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
+  unnamedFd_ = -1;
   if (!written || !closed) {
     fail(std::string("cannot write file: ") + std::strerror(written ? errno : savedErrno));
     abandon();
@@ -136,8 +220,14 @@ void AtomicFile::fail(const std::string& problem) {
 }
 
 void AtomicFile::abandon() {
-  if (file_ && file_ != stdout) std::fclose(file_);
+  if (file_) {
+    // What is still buffered is not wanted any more: a stalled reader must
+    // not hold the end up, nor a full disk.
+    __fpurge(file_);
+    std::fclose(file_);
+  }
   file_ = nullptr;
+  unnamedFd_ = -1;
   if (!temporary_.empty()) {
     unlink(temporary_.c_str());
     temporary_.clear();

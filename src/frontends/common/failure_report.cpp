@@ -1,8 +1,10 @@
 #include "frontends/common/failure_report.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "frontends/common/command_name.hpp"
+#include "frontends/common/stop_signals.hpp"
 
 namespace lattice {
 
@@ -46,7 +48,24 @@ std::string printable(std::string_view text) {
   return shown;
 }
 
+std::string quotedExcerpt(std::string_view text) {
+  // Forty characters as shown, an escaped byte counting four.
+  constexpr std::size_t kLongest = 40;
+  std::string shown = printable(text.substr(0, kLongest + 1));
+  if (text.size() <= kLongest && shown.size() <= kLongest) return "'" + shown + "'";
+  std::size_t cut = std::min(text.size(), kLongest);
+  for (;; --cut) {
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    shown = printable(text.substr(0, cut));
+    if (shown.size() <= kLongest || cut == 0) break;
+  }
+  return "'" + shown + "'... (" + std::to_string(text.size()) + " bytes)";
+}
+
 int reportFailure(std::string_view message) {
+  // A run that a signal ends says nothing of its own: the signal is its
+  // report (an interrupted open(), a reader gone).
+  if (StopSignals::endTheProcess()) return 2;
   std::fprintf(stderr, "%s: %s\n", kCommandName, printable(message).c_str());
   return 2;
 }

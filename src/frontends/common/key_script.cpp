@@ -4,6 +4,7 @@
 #include <array>
 
 #include "frontends/common/decimal_number.hpp"
+#include "frontends/common/failure_report.hpp"
 #include "platform/pc_keys.hpp"
 
 namespace lattice {
@@ -25,6 +26,9 @@ constexpr std::array<NamedKey, 5> kNamedKeys = {{
 
 bool isPrintable(char c) { return c >= 0x20 && c <= 0x7E; }
 
+// Where in the script a bad entry starts, counted from 1.
+std::string atByte(std::size_t at) { return " at byte " + std::to_string(at + 1) + " of the key script"; }
+
 }  // namespace
 
 KeyScriptResult parseKeyScript(std::string_view script) {
@@ -33,13 +37,13 @@ KeyScriptResult parseKeyScript(std::string_view script) {
   while (at <= script.size()) {
     const std::size_t colon = script.find(':', at);
     if (colon == std::string_view::npos) {
-      result.error = "malformed key script entry '" + std::string(script.substr(at)) + "' (expected POLL:KEY)";
+      result.error = "malformed entry " + quotedExcerpt(script.substr(at)) + atByte(at) + " (expected POLL:KEY)";
       return result;
     }
     const std::string_view pollText = script.substr(at, colon - at);
     std::uint64_t poll = 0;
     if (!parseWholeNumber(pollText, poll) || poll == 0) {
-      result.error = "bad poll number '" + std::string(pollText) + "' in key script (expected a whole number from 1)";
+      result.error = "bad poll number " + quotedExcerpt(pollText) + atByte(at) + " (expected a whole number from 1)";
       return result;
     }
     const std::size_t keyStart = colon + 1;
@@ -50,7 +54,7 @@ KeyScriptResult parseKeyScript(std::string_view script) {
     if (keyEnd == std::string_view::npos) keyEnd = script.size();
     const std::string_view key = script.substr(keyStart, keyEnd - keyStart);
     if (key.empty()) {
-      result.error = "a key is missing after '" + std::string(script.substr(at, keyStart - at)) + "' in key script";
+      result.error = "a key is missing after " + quotedExcerpt(script.substr(at, keyStart - at)) + atByte(at);
       return result;
     }
     const auto named = std::find_if(kNamedKeys.begin(), kNamedKeys.end(),
@@ -60,8 +64,8 @@ KeyScriptResult parseKeyScript(std::string_view script) {
     } else if (key.size() == 1 && isPrintable(key[0])) {
       result.keys.push_back({poll, {static_cast<std::uint8_t>(key[0]), 0}});
     } else {
-      result.error = "unknown key '" + std::string(key) +
-                     "' in key script (expected enter, esc, left, right, ctrl-break or one printable character)";
+      result.error = "unknown key " + quotedExcerpt(key) + atByte(keyStart) +
+                     " (expected enter, esc, left, right, ctrl-break or one printable character)";
       return result;
     }
     if (keyEnd == script.size()) break;

@@ -35,6 +35,8 @@ class ScriptedKeyFeed final : public KeyFeed {
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override;
   // Back to the first key, for a run that counts its polls from 1 again.
   void rewind() { next_ = 0; }
+  // True once every key of the script has been fed.
+  bool finished() const { return next_ == keys_.size(); }
 
  private:
   std::vector<ScriptedKey> keys_;

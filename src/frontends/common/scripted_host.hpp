@@ -35,6 +35,8 @@ class ScriptedHost : public Host {
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override {
     feed_.collectKeys(buffer, pollNumber);
   }
+  // True while the script has keys to come.
+  bool keysLeft() const { return !feed_.finished(); }
   // Nothing looks at the visual page between two commits.
   bool watchesEveryStep() const override { return false; }
   void writeStandardOutput(std::string_view text) override;

@@ -1,12 +1,22 @@
 #include "frontends/common/standard_output.hpp"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace lattice {
 
-void writeToStandardOutput(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+namespace {
+int gFailure = 0;
 }
+
+void writeToStandardOutput(std::string_view text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  if (!written && gFailure == 0) gFailure = errno != 0 ? errno : EIO;
+  // A failed stream stays failed for the next report otherwise.
+  std::clearerr(stdout);
+}
+
+int standardOutputFailure() { return gFailure; }
 
 }  // namespace lattice

@@ -1,6 +1,7 @@
 #include "frontends/common/stop_signals.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,9 @@ volatile std::sig_atomic_t gResized = 0;
 int gWakeRead = -1;
 int gWakeWrite = -1;
 bool gCatching = false;
+bool gInterruptsEndTheProcess = true;
+// The run has done its last act: no signal ends it any more.
+volatile std::sig_atomic_t gComplete = 0;
 
 volatile std::sig_atomic_t gCrashResetFd = -1;
 char gCrashReset[64];
@@ -55,6 +59,8 @@ bool isOwnFileSizeLimit(int signal, const siginfo_t* info) {
 
 extern "C" void noteSignal(int signal, siginfo_t* info, void*) {
   const int savedErrno = errno;
+  // The run is done, its files in place: it ends as it would have, at once.
+  if (gComplete && signal != SIGWINCH && !isOwnFileSizeLimit(signal, info)) _exit(0);
   if (signal == SIGWINCH) {
     gResized = 1;
   } else if (isOwnFileSizeLimit(signal, info)) {
@@ -91,7 +97,8 @@ void take(int signal, void (*handler)(int, siginfo_t*, void*), int flags) {
   sigfillset(&action.sa_mask);
   action.sa_flags = SA_SIGINFO | flags;
   if (sigaction(signal, &action, nullptr) != 0) return;
-  gPrevious[signal] = previous;
+  // Still ours from a completed run, the one before stays the one to give back.
+  if (!gReplaced[signal]) gPrevious[signal] = previous;
   gReplaced[signal] = true;
 }
 
@@ -122,6 +129,8 @@ void endBy(int signal) {
 StopSignals::StopSignals(Interrupts interrupts, Resize resize) : interrupts_(interrupts) {
   gReceived = 0;
   gResized = 0;
+  gComplete = 0;
+  gInterruptsEndTheProcess = interrupts == Interrupts::EndTheProcess;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
     gWakeRead = fds[0];
@@ -135,7 +144,12 @@ StopSignals::StopSignals(Interrupts interrupts, Resize resize) : interrupts_(int
 
 StopSignals::~StopSignals() {
   const int signal = gReceived;
-  for (int number = 1; number < NSIG; ++number) giveBack(number);
+  // A completed run keeps its catchers to its exit, so that no signal can
+  // end it by that signal once its files are in place.
+  for (int number = 1; number < NSIG; ++number)
+    if (!gComplete || number == SIGWINCH ||
+        std::find(kCrashSignals.begin(), kCrashSignals.end(), number) != kCrashSignals.end())
+      giveBack(number);
   gCatching = false;
   gCrashHandlersInstalled = false;
   clearCrashReset();
@@ -145,10 +159,40 @@ StopSignals::~StopSignals() {
     *fd = -1;
   }
   gReceived = 0;
-  if (signal != 0 && !(interrupts_ == Interrupts::EndTheCartoon && isInterrupt(signal))) endBy(signal);
+  if (signal != 0 && !gComplete && !(interrupts_ == Interrupts::EndTheCartoon && isInterrupt(signal))) endBy(signal);
 }
 
 int StopSignals::received() { return gReceived; }
+
+bool StopSignals::endTheProcess() {
+  const int signal = gReceived;
+  return gCatching && signal != 0 && !gComplete && (gInterruptsEndTheProcess || !isInterrupt(signal));
+}
+
+void StopSignals::waitForOne() {
+  while (gReceived == 0) {
+    pollfd wake{gWakeRead, POLLIN, 0};
+    // Without a wake pipe, poll() waits for the signal that interrupts it.
+    poll(&wake, 1, -1);
+    if (gReceived == 0) drainWake();  // a resize, which ends nothing
+  }
+}
+
+bool StopSignals::waitUntilWritable(int fd) {
+  for (;;) {
+    if (gReceived != 0) return false;
+    // A signal between the look above and poll() has left its byte in the
+    // wake pipe, so poll() returns at once.
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {gWakeRead, POLLIN, 0}};
+    const int ready = poll(fds, 2, -1);
+    if (ready < 0 && errno != EINTR) return true;  // let the write itself say what is wrong
+    if (gReceived != 0) return false;
+    if (fds[1].revents != 0) drainWake();
+    if (fds[0].revents != 0) return true;
+  }
+}
+
+void StopSignals::runComplete() { gComplete = 1; }
 
 bool StopSignals::takeResize() {
   if (!gResized) return false;

@@ -14,6 +14,13 @@
 // kernel, for one of our own writes) is no request to stop: the write fails
 // with EFBIG, as on a full disk, and the writer reports it.
 //
+// A run that ends by such a signal says nothing of its own (reportFailure is
+// silent then): the signal is its report. A run that replaces files looks
+// for a signal just before its last act and says when that act is done
+// (runComplete): it either stops before with every file as it was, or
+// completes and ends with status 0 whatever comes afterwards, so that its
+// status and its files always agree.
+//
 // A crash (SIGSEGV, SIGABRT and the like) cannot wait for the frontend: once
 // a terminal has been handed over with setCrashReset() or setCrashSettings(),
 // its handler puts the terminal back itself, with async-signal-safe calls only, and lets
@@ -49,6 +56,17 @@ class StopSignals {
 
   // The signal that ends the run, 0 while none came.
   static int received();
+  // True when a signal has come that will end the process.
+  static bool endTheProcess();
+  // Waits, without a timeout and without spinning, until a signal has come.
+  static void waitForOne();
+  // Waits until `fd` can take at least PIPE_BUF bytes without blocking; false,
+  // at once, when a signal has come or comes meanwhile.
+  static bool waitUntilWritable(int fd);
+  // Says that the run has done its last act, the replacement of its files:
+  // a signal that came meanwhile, or comes later, no longer ends the
+  // process by that signal, which ends with status 0 instead.
+  static void runComplete();
   // True once per SIGWINCH (with Resize::Notice).
   static bool takeResize();
   // Readable when a signal has arrived since the last drainWake(); -1

@@ -219,6 +219,10 @@ int runExport(const ExportSettings& options) {
   ProgressLine progress;
   auto file = std::make_unique<AtomicFile>(target);
   if (!file->file()) return reportFailure(file->error());
+  // The MP4 writer goes back into the file to finish it.
+  if (*format == ExportFormat::Mp4 && file->isStream() && ftello(file->file()) < 0)
+    return reportFailure(target +
+                         ": an .mp4 file cannot be written to a pipe or FIFO (it is finished by going back into it)");
 
   Exporter exporter(options, file->file(), progress);
   std::string error;
@@ -229,6 +233,8 @@ int runExport(const ExportSettings& options) {
   else
     error = exporter.writePlayback(*animation);
 
+  // A signal from here on either comes before the file is replaced, which
+  // it then prevents, or lets the run complete.
   if (StopSignals::received()) {
     progress.end();
     return 2;  // the file is abandoned, and the signal ends the process
@@ -237,6 +243,8 @@ int runExport(const ExportSettings& options) {
     error = target + ": cannot write file: " + error;
   else if (!file->commit())
     error = file->error();
+  else
+    StopSignals::runComplete();
   if (!error.empty()) {
     progress.end();
     return reportFailure(error);

@@ -140,7 +140,10 @@ Mp4Video::~Mp4Video() = default;
 
 bool Mp4Video::check(int result) {
   if (result >= 0) return true;
+  const int lastErrno = errno;
   if (codec_->writeErrno) return fail(std::strerror(codec_->writeErrno));
+  // libx264 reports a failed allocation as an error of its own.
+  if (result == AVERROR(ENOMEM) || (result == AVERROR_EXTERNAL && lastErrno == ENOMEM)) return fail("out of memory");
   char message[AV_ERROR_MAX_STRING_SIZE] = "";
   av_strerror(result, message, sizeof message);
   return fail(message);

@@ -74,7 +74,8 @@ bool WebpAnimation::add(const Page& page, Ticks end) {
   const auto start = static_cast<int>(delays_.shown());
   delays_.delayUntil(end);
   if (!WebPAnimEncoderAdd(encoder_->animation, &picture, start, &encoder_->config))
-    return fail(WebPAnimEncoderGetError(encoder_->animation));
+    return fail(picture.error_code == VP8_ENC_ERROR_OUT_OF_MEMORY ? "out of memory"
+                                                                  : WebPAnimEncoderGetError(encoder_->animation));
   countFrames(1);
   return true;
 }

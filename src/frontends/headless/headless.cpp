@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "frontends/common/atomic_file.hpp"
 #include "frontends/common/failure_report.hpp"
@@ -32,14 +33,26 @@ class HeadlessHost final : public ScriptedHost {
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override {
     if (StopSignals::received() != 0) throw ProgramEnd{};
     ScriptedHost::collectKeys(buffer, pollNumber);
+    // Playback with no key left to come or to take: nothing but a signal
+    // can end it, and nothing changes until then, so it waits for one
+    // instead of spinning through frames that nobody sees.
+    if (playingBack_ && !keysLeft() && buffer.size() == 0) {
+      StopSignals::waitForOne();
+      throw ProgramEnd{};
+    }
   }
   bool playbackStarting() override {
-    // Playback plots nothing: the trace is complete, and a run that plays
-    // back until it is stopped has it whole by then.
-    if (!finishTrace()) return false;
-    if (!dump_) return true;
+    // Playback plots nothing, so the trace is complete: a run that plays
+    // back until it is stopped has it whole by then. With a dump the trace
+    // waits for the run's end, to be replaced together with the dump.
+    if (!dump_) {
+      playingBack_ = true;
+      return finishTrace();
+    }
+    program().display().setObserver(nullptr);
     for (int page = 0; page < kPageCount; ++page) {
-      std::fwrite(program().display().page(page).data(), 1, kPageBytes, dump_->file());
+      const std::size_t written = std::fwrite(program().display().page(page).data(), 1, kPageBytes, dump_->file());
+      if (written != kPageBytes) break;  // the commit says why
     }
     dumped_ = true;
     return false;
@@ -64,6 +77,7 @@ class HeadlessHost final : public ScriptedHost {
   bool dumped_ = false;
   bool traceFinished_ = false;
   bool traceWritten_ = false;
+  bool playingBack_ = false;
 };
 
 }  // namespace
@@ -88,12 +102,24 @@ int runHeadless(const HeadlessOptions& options) {
 
   HeadlessHost host(options.keys, dump.get(), trace.get());
   const int status = host.run();
+  // A signal from here on either comes before the files are replaced, which
+  // it then prevents, or lets the run complete.
   if (StopSignals::received() != 0) return status;  // nothing is kept: the catcher ends the process
-
-  // A run can end before playback: after a run-time error report.
-  if (!host.finishTrace()) return reportFailure(trace->error());
-  if (dump && host.dumped() && !dump->commit()) return reportFailure(dump->error());
-  return status;
+  std::string error;
+  // A stream first: what it was sent cannot be taken back, and a file is
+  // replaced only once the stream has had everything. A run can end before
+  // playback, after a run-time error report, with nothing dumped.
+  const bool streamFirst = dump && dump->isStream();
+  const auto commitDump = [&] { return !dump || !host.dumped() || dump->commit(); };
+  if (streamFirst && !commitDump())
+    error = dump->error();
+  else if (!host.finishTrace())
+    error = trace->error();
+  else if (!streamFirst && !commitDump())
+    error = dump->error();
+  else
+    StopSignals::runComplete();
+  return error.empty() ? status : reportFailure(error);
 }
 
 }  // namespace lattice
