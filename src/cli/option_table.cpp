@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "frontends/common/decimal_number.hpp"
+#include "frontends/common/speed_factor.hpp"
 #include "frontends/window/window_id.hpp"
 
 namespace lattice {
@@ -165,8 +166,8 @@ std::vector<OptionRow> makeTable() {
                perSecond(Pace::kStartingFrameSeconds, "frames"),
        .shownDefault = figure(pace.speed),
        .take = [](OptionParse& parse, const Value& value) -> std::string {
-         const auto speed = positiveNumberUpTo(value, 1000);
-         if (!speed) return "--speed needs a factor above 0 and up to 1000";
+         const auto speed = value ? parseSpeedFactor(*value) : std::nullopt;
+         if (!speed) return "--speed needs " + std::string(kSpeedRange);
          parse.options.pace.speed = *speed;
          return "";
        }},
