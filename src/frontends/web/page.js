@@ -1,6 +1,6 @@
 // The page around the program: the canvas that shows page 0, the keyboard
-// and the buttons, full screen, the pace's animation frames, the text
-// screen and the end screen. Runs before the WebAssembly is instantiated;
+// and the buttons, full screen, the pace's timers, the text screen and the
+// end screen. Runs before the WebAssembly is instantiated;
 // the program starts once it is.
 
 var latticePage = (function () {
@@ -19,6 +19,7 @@ var latticePage = (function () {
   var buttonKeys = [];  // [character, scanCode] typed with the buttons in playback
   var frames = [];  // the frame pages met in playback: { page: its bytes, canvas }
   var lastFrame = -1;
+  var shown = canvas;  // the canvas on screen
   var title = "";
   var dumped = [];
   var resumedAt = 0;
@@ -58,28 +59,38 @@ var latticePage = (function () {
   }
 
   // Playback shows six frame pages over and over: each is converted once
-  // into a canvas of its own, which is then drawn whenever page 0 holds it
-  // again. The next frame page is tried first.
-  function drawFramePage() {
+  // into a canvas of its own, and showing a frame page again only shows its
+  // canvas, which costs the browser no new picture. The next frame page is
+  // tried first.
+  function showCanvas(element) {
+    if (element === shown) return;
+    element.classList.add("shown");
+    shown.classList.remove("shown");
+    shown = element;
+  }
+
+  function presentFramePage() {
     var page = pageAddress % 4 ? heap.subarray(pageAddress, pageAddress + 64000)
                                : new Uint32Array(heap.buffer, pageAddress, 16000);
     for (var n = 0; n < frames.length; ++n) {
       var k = (lastFrame + 1 + n) % frames.length;
       if (samePage(frames[k].page, page)) {
         lastFrame = k;
-        context.drawImage(frames[k].canvas, 0, 0);
-        return;
+        return showCanvas(frames[k].canvas);
       }
     }
     convert();
-    context.putImageData(image, 0, 0);
-    if (frames.length >= 6) return;
-    var frame = document.createElement("canvas");
-    frame.width = 320;
-    frame.height = 200;
+    if (frames.length >= 6) {
+      context.putImageData(image, 0, 0);
+      return showCanvas(canvas);
+    }
+    var frame = canvas.cloneNode(false);
+    frame.removeAttribute("id");
     frame.getContext("2d", { alpha: false }).putImageData(image, 0, 0);
+    canvas.parentNode.insertBefore(frame, canvas);
     frames.push({ page: page.slice(), canvas: frame });
     lastFrame = frames.length - 1;
+    showCanvas(frame);
   }
 
   function present() {
@@ -87,7 +98,7 @@ var latticePage = (function () {
     dirty = false;
     var start = performance.now();
     if (stats.framesShown) {
-      drawFramePage();
+      presentFramePage();
     } else {
       if (convert()) document.body.classList.add("lit");
       context.putImageData(image, 0, 0);
@@ -244,8 +255,10 @@ var latticePage = (function () {
     var chosen = settings();
     typed = [];
     buttonKeys = [];
+    frames.forEach(function (frame) { frame.canvas.remove(); });
     frames = [];
     lastFrame = -1;
+    showCanvas(canvas);
     dumped = [];
     stats.firstFrameAt = stats.commits = stats.framesShown = stats.presents = stats.busyMs = 0;
     stats.dump = null;
@@ -330,27 +343,23 @@ var latticePage = (function () {
       }
     },
     dump: function (bytes) { dumped.push(bytes); },
-    // Suspends the program until the first animation frame whose time has
-    // reached `time`, drawing page 0 at each frame on the way. The frame's
-    // time, not the clock at the call, decides, so that a browser's virtual
-    // time plays the cartoon as real time does. A long wait sleeps in a
-    // timer up to its last frames; a hidden tab gets no frames and so runs
-    // nothing.
+    // Suspends the program until `time`, after drawing page 0 as it is
+    // now. Timers, not animation frames, wake it: a browser's virtual time
+    // (the screenshots of Chromium's --virtual-time-budget), which gives no
+    // animation frames, then draws and plays the cartoon as real time does.
+    // A hidden tab waits until it is shown again, and so runs nothing.
     waitUntil: function (time, wakeUp) {
       stats.busyMs += performance.now() - resumedAt;
-      function frame(frameTime) {
-        present();
-        var left = time - frameTime;
-        if (left <= 0) {
-          resumedAt = performance.now();
-          wakeUp();
-        } else if (left > 50) {
-          setTimeout(function () { requestAnimationFrame(frame); }, left - 25);
-        } else {
-          requestAnimationFrame(frame);
-        }
+      present();
+      function due() {
+        if (document.hidden) return document.addEventListener("visibilitychange", due, { once: true });
+        var left = time - performance.now();
+        if (left > 0) return setTimeout(due, left);
+        resumedAt = performance.now();
+        wakeUp();
       }
-      requestAnimationFrame(frame);
+      // Always through a timer, so that the browser gets its turn.
+      setTimeout(due, Math.max(0, time - performance.now()));
     },
   };
 })();

@@ -51,12 +51,13 @@ inline std::optional<KeyEntry> pageTakeKey(double upTo) {
   if (key < 0) return std::nullopt;
   return KeyEntry{static_cast<std::uint8_t>(key & 0xFF), static_cast<std::uint8_t>(key >> 8)};
 }
-// Page 0 changed: it is drawn again at the next animation frame.
+// Page 0 changed: it is drawn again when the program next waits.
 inline void pageChanged() { lattice_page_changed(); }
 inline void pageShowProgress(std::uint64_t commits) { lattice_page_show_progress(static_cast<double>(commits)); }
 inline void pageShowFrameDelay(float frameDelay) { lattice_page_show_frame_delay(frameDelay); }
 inline void pageDump(const std::uint8_t* bytes, int length) { lattice_page_dump(bytes, length); }
-// Until the animation frame at which performance.now() has reached `time`.
+// Draws page 0, then suspends the program until performance.now() has
+// reached `time`.
 inline void pageWaitUntil(double time) { lattice_page_wait_until(time); }
 
 }  // namespace lattice
