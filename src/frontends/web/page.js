@@ -1,7 +1,7 @@
 // The page around the program: the canvas that shows page 0, the keyboard
 // and the buttons, full screen, the pace's timers, the text screen and the
-// end screen. Runs before the WebAssembly is instantiated;
-// the program starts once it is.
+// end screen. Runs before the WebAssembly is instantiated; the program
+// starts once it is.
 
 var latticePage = (function () {
   var canvas = document.getElementById("picture");
