@@ -27,7 +27,7 @@ var latticePage = (function () {
 
   // What the tests and the measurements read, counted from the start of
   // the current run.
-  var stats = { state: "loading" };
+  var stats = { state: "loading", firstFrameAt: 0, commits: 0, framesShown: 0, presents: 0, busyMs: 0, dump: null };
 
   function setState(state) {
     stats.state = state;
