@@ -117,6 +117,8 @@ TEST(CommandLine, NumbersAreDecimalDigitsOnly) {
       {{"--speed", "0.5"}, true},
       {{"--speed", ".5"}, true},
       {{"--speed", "1000"}, true},
+      {{"--speed", "0.01"}, true},
+      {{"--speed", "0.0099"}, false},
       {{"--speed", "0x10"}, false},
       {{"--speed", " 2"}, false},
       {{"--speed", "2 "}, false},

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "frontends/common/decimal_number.hpp"
+#include "frontends/common/speed_factor.hpp"
 #include "frontends/common/word_list.hpp"
 #include "frontends/window/window_id.hpp"
 
@@ -94,10 +95,6 @@ std::optional<double> positiveNumberUpTo(const std::optional<std::string>& value
   if (!value || !parseDecimalNumber(*value, number) || number <= 0 || number > high) return std::nullopt;
   return number;
 }
-
-// The slowest speed: a drawing step of 1.9 s and a playback frame of 2.5 s,
-// so that a key still ends the run within a few seconds.
-constexpr double kSlowestSpeed = 0.01;
 
 std::vector<OptionRow> makeTable() {
   const PaceSettings pace;
@@ -198,8 +195,8 @@ std::vector<OptionRow> makeTable() {
                perSecond(Pace::kStartingFrameSeconds, "frames"),
        .shownDefault = figure(pace.speed),
        .take = [](OptionParse& parse, const Value& value) -> std::string {
-         const auto speed = positiveNumberUpTo(value, 1000);
-         if (!speed || *speed < kSlowestSpeed) return "--speed needs a factor from 0.01 up to 1000";
+         const auto speed = value ? parseSpeedFactor(*value) : std::nullopt;
+         if (!speed) return "--speed needs " + std::string(kSpeedRange);
          parse.options.pace.speed = *speed;
          return "";
        }},

@@ -12,7 +12,10 @@ from selenium.webdriver.chrome.service import Service
 
 
 @contextlib.contextmanager
-def chromium(width=1600, height=1200):
+def chromium(width=1600, height=1200, scale=1, phone=False):
+    """A viewport of width x height CSS pixels at `scale` device pixels each;
+    a phone's has a touch screen and no mouse, as Chromium's device mode
+    emulates it."""
     profile = tempfile.mkdtemp(prefix="lattice-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
@@ -27,7 +30,9 @@ def chromium(width=1600, height=1200):
     try:
         # The viewport itself, whatever the window's frame takes.
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                               {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                               {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": phone})
+        if phone:
+            driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         yield driver
     finally:
         driver.quit()

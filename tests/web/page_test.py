@@ -79,16 +79,26 @@ def wait_for(predicate, timeout, what):
     raise AssertionError(f"timed out waiting for {what}")
 
 
-class PageTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.complete = native_dump()
-        # Frame pages 1 to 6 of the complete scene, as the RGB the canvas shows.
-        cls.frames = [bytes(channel for attribute in cls.complete[page * PAGE_BYTES:(page + 1) * PAGE_BYTES]
-                            for channel in PALETTE[attribute]) for page in range(1, 7)]
+def native_accepts_speed(value):
+    """Whether `lattice-cartoon --speed VALUE` parses (--help then runs nothing)."""
+    status = subprocess.run([NATIVE, "--speed", value, "--help"], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL).returncode
+    assert status in (0, 2), status
+    return status == 0
+
+
+def frame_pages(complete):
+    """Frame pages 1 to 6 of the complete scene, as the RGB the canvas shows."""
+    return [bytes(channel for attribute in complete[page * PAGE_BYTES:(page + 1) * PAGE_BYTES]
+                  for channel in PALETTE[attribute]) for page in range(1, 7)]
+
+
+class BrowserTest(unittest.TestCase):
+    """One fresh Chromium per test, its viewport given by the class."""
+    VIEWPORT = {"width": WIDTH, "height": HEIGHT}
 
     def setUp(self):
-        self.browser_context = chromium(WIDTH, HEIGHT)
+        self.browser_context = chromium(**self.VIEWPORT)
         self.driver = self.browser_context.__enter__()
 
     def tearDown(self):
@@ -129,6 +139,14 @@ class PageTest(unittest.TestCase):
                 pass
         raise AssertionError(f"{what}: no effect after {tries} presses")
 
+    def displayed(self, element_id):
+        return self.driver.find_element(By.ID, element_id).is_displayed()
+
+    def box(self, element_id):
+        return self.driver.execute_script(
+            "var r = document.getElementById(arguments[0]).getBoundingClientRect();"
+            "return {left: r.left, top: r.top, width: r.width, height: r.height}", element_id)
+
     def frame_rate(self, seconds=1.5):
         first = self.stats()["framesShown"]
         time.sleep(seconds)
@@ -147,6 +165,9 @@ class PageTest(unittest.TestCase):
     def console_errors(self):
         return [entry for entry in self.driver.get_log("browser") if entry["level"] in ("SEVERE", "WARNING")]
 
+    def wait_controls_hidden(self):
+        wait_for(lambda: not self.displayed("panel"), 10, "the controls to step aside")
+
     def screenshot_page(self):
         """The canvas as shown, at 5 x 6 screen pixels per picture pixel: the
         index of the frame page it shows exactly, or None."""
@@ -157,6 +178,14 @@ class PageTest(unittest.TestCase):
             return None  # not a whole picture pixel per 5 x 6 block
         rgb = picture.tobytes()
         return next((page for page, frame in enumerate(self.frames, 1) if frame == rgb), None)
+
+
+
+class PageTest(BrowserTest):
+    @classmethod
+    def setUpClass(cls):
+        cls.complete = native_dump()
+        cls.frames = frame_pages(cls.complete)
 
     # Tests.
     def test_loads_from_file_and_from_a_static_host_with_no_console_error_and_no_other_request(self):
@@ -206,7 +235,7 @@ class PageTest(unittest.TestCase):
     def test_playback_shows_the_frame_pages_scaled(self):
         self.open("#fast")
         self.wait_playback()
-        time.sleep(3.2)  # the full-screen button has faded
+        self.wait_controls_hidden()
         seen = []
         for pause in (0.05, 0.31, 0.13, 0.52, 0.07, 0.23, 0.41, 0.11):
             time.sleep(pause)
@@ -319,6 +348,172 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.driver.execute_script("return latticePage.keyEntry(arguments[0])",
                                                             {"altKey": False, "ctrlKey": False, "metaKey": False,
                                                              "shiftKey": False, **event}), entry)
+
+    def test_the_address_is_read_as_the_command_line_reads_its_options(self):
+        # Each speed as --speed takes or refuses it; the rest of the address
+        # as options are: unknown names, values where none belongs, and
+        # malformed escapes are refused.
+        speeds = ["2", "0.5", ".5", "2.", "1000", "0.01", "1e309", "0x10", "2000", "0", "-1", "nan", "1e-300",
+                  "0.001", "1e2", "+2", "1000.5"]
+        cases = [("#speed=" + value, native_accepts_speed(value)) for value in speeds]
+        self.assertEqual({accepted for _, accepted in cases}, {True, False})
+        cases += [("#speed=%32", True), ("#speed=%zz", False), ("#keys=%", False), ("#keys=%25", False),
+                  ("#fast=1", False), ("#speed", False), ("#speed=", False), ("#fast&fast", False),
+                  ("#bogus", False), ("#speed=2&fast", True), ("#fast&keys=1:x", True)]
+        for fragment, accepted in cases:
+            with self.subTest(fragment=fragment):
+                self.open(fragment)
+                if accepted:
+                    wait_for(lambda: self.stats()["firstFrameAt"] > 0, 10, "the first frame")
+                    self.assertEqual(self.state(), "running")
+                    self.assertEqual(self.screen_text(), "")
+                else:
+                    self.wait_state("ended", 10)
+                    self.assertRegex(self.screen_text(), r"^lattice: .*\n\n.*Run normally")
+                    self.assertEqual(self.driver.find_element(By.ID, "again").text, "Run normally")
+                self.assertEqual(self.console_errors(), [])  # no uncaught URIError
+        # Run normally: the address loses its fragment and the drawing starts at its pace.
+        self.open("#speed=0")
+        self.wait_state("ended", 10)
+        self.driver.find_element(By.ID, "again").click()
+        wait_for(lambda: self.driver.title.startswith("lattice - drawing"), 10, "the drawing")
+        self.assertEqual(self.driver.execute_script("return location.hash"), "")
+        self.assertEqual(self.state(), "running")
+
+    def test_virtual_time_draws_and_plays_as_real_time_does(self):
+        # What preview and screenshot services do: Chromium's virtual time,
+        # which gives no animation frames, then a screenshot.
+        with tempfile.TemporaryDirectory() as scratch:
+            shot = os.path.join(scratch, "shot.png")
+            command = ["/usr/bin/chromium", "--headless", "--disable-gpu", "--hide-scrollbars",
+                       f"--user-data-dir={scratch}/profile", f"--window-size={WIDTH},{HEIGHT}",
+                       "--virtual-time-budget=15000", f"--screenshot={shot}",
+                       "file://" + os.path.abspath(PAGE) + "#fast"]
+            if os.geteuid() == 0:
+                command.insert(1, "--no-sandbox")
+            subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+            picture = Image.open(shot).convert("RGB").resize((320, 200), Image.NEAREST).tobytes()
+        # The picture's top 160 rows: the controls may still be over its
+        # foot when the virtual time began late.
+        rows = 160 * 320 * 3
+        self.assertTrue(any(picture[:rows] == frame[:rows] for frame in self.frames),
+                        "the screenshot is not a frame page of the playback")
+
+    def test_words_and_controls_say_what_it_is_and_step_aside_when_the_pointer_rests(self):
+        self.open("#speed=10")
+        # While the picture is black by design, a caption says the drawing runs.
+        self.assertRegex(wait_for(lambda: self.displayed("caption") and
+                                  self.driver.find_element(By.ID, "caption").text, 5, "the caption"),
+                         r"^Drawing\u2026 \d+%$")
+        self.assertIn("self-running cartoon", self.driver.find_element(By.ID, "about").text)
+        self.assertEqual(self.driver.find_element(By.TAG_NAME, "h1").text, "lattice")
+        for button in ("play", "full"):
+            self.assertTrue(self.displayed(button), button)
+        for button in ("slower", "faster", "end", "again"):
+            self.assertFalse(self.displayed(button), button)
+        # The first lit point takes the caption away; the picture is the program's alone.
+        wait_for(lambda: not self.displayed("caption"), 10, "the caption to go")
+        self.assertIn("lit", self.driver.find_element(By.TAG_NAME, "body").get_attribute("class"))
+        self.wait_controls_hidden()
+        ActionChains(self.driver).move_by_offset(20, 20).perform()
+        wait_for(lambda: self.displayed("panel"), 3, "the controls to come back")
+        self.assertEqual(self.driver.find_element(By.ID, "picture").get_attribute("aria-label"),
+                         "The lattice cartoon")
+        labels = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('button')).map(function (b) {"
+            "  return [b.id, b.getAttribute('aria-label') || b.textContent]; })")
+        self.assertTrue(all(label for _, label in labels), labels)
+
+    def test_the_buttons_type_their_keys_once_each(self):
+        self.open()
+        wait_for(lambda: self.stats()["firstFrameAt"] > 0, 10, "the first frame")
+        self.driver.find_element(By.ID, "play").click()
+        wait_for(lambda: self.driver.title == "lattice - frameDelay 23", 3, "playback")
+        self.assertFalse(self.displayed("play"))
+        for button, delay in (("slower", "46"), ("slower", "92"), ("faster", "46"), ("faster", "23"),
+                              ("faster", "11.5")):
+            with self.subTest(button=button, delay=delay):
+                self.driver.find_element(By.ID, button).click()
+                wait_for(lambda: self.driver.title.endswith(" " + delay), 3, f"frameDelay {delay}")
+                shown = self.stats()["framesShown"]
+                wait_for(lambda: self.stats()["framesShown"] > shown + 5, 5, "more frames")
+                self.assertTrue(self.driver.title.endswith(" " + delay), self.driver.title)  # once, not twice
+        self.driver.find_element(By.ID, "end").click()
+        self.wait_state("ended", 3)
+        self.assertEqual(self.screen_text(), "")
+        self.driver.find_element(By.ID, "again").click()
+        wait_for(lambda: self.driver.title.startswith("lattice - drawing"), 5, "the drawing again")
+
+
+class PhoneTest(BrowserTest):
+    """A phone: 390 x 844 CSS pixels at 3 device pixels each, touch, no keyboard."""
+    VIEWPORT = {"width": 390, "height": 844, "scale": 3, "phone": True}
+
+    def tap(self, element_id):
+        box = self.box(element_id)
+        point = {"x": box["left"] + box["width"] / 2, "y": box["top"] + box["height"] / 2}
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def turn(self, width, height):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True})
+
+    def picture_colours(self, element_id):
+        """The colours of the screenshot where the element is, in device pixels."""
+        shot = Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
+        box = self.box(element_id)
+        area = shot.crop(tuple(round(3 * value) for value in (box["left"], box["top"], box["left"] + box["width"],
+                                                              box["top"] + box["height"])))
+        return {colour for _, colour in area.getcolors(1 << 20)}
+
+    def test_a_phone_reaches_every_control_by_touch_and_sees_the_picture_at_the_top(self):
+        self.open("#speed=100")
+        wait_for(lambda: self.stats()["commits"] > 3000, 10, "a fifth of the drawing")
+        # Portrait: the picture at the top at full width, the words and the controls below it.
+        picture = self.box("picture")
+        self.assertEqual((picture["left"], picture["top"], picture["width"]), (0, 0, 390))
+        self.assertAlmostEqual(picture["height"], 292.5, delta=0.5)
+        self.assertGreaterEqual(self.box("panel")["top"], picture["height"])
+        self.assertTrue(self.displayed("about"))
+        for button in ("play", "full"):
+            box = self.box(button)
+            self.assertTrue(box["width"] >= 44 and box["height"] >= 44, (button, box))
+        self.tap("play")
+        wait_for(lambda: self.stats()["framesShown"] > 0, 5, "playback")
+        for button, delay in (("slower", "46"), ("faster", "23"), ("faster", "11.5")):
+            with self.subTest(button=button):
+                self.tap(button)
+                wait_for(lambda: self.driver.title.endswith(" " + delay), 3, f"frameDelay {delay}")
+        # Sharp: every colour on screen where the picture is is one of the palette's.
+        self.assertLessEqual(self.picture_colours("picture") - set(PALETTE), set())
+        self.assertGreater(len(self.picture_colours("picture")), 2)
+        # Portrait keeps the controls when the touch rests (3 s): there is
+        # room for them below the picture.
+        shown = self.stats()["framesShown"]
+        wait_for(lambda: self.stats()["framesShown"] > shown + 160, 10, "four seconds of playback")
+        self.assertTrue(self.displayed("panel"))
+        self.tap("end")
+        self.wait_state("ended", 3)
+        self.assertTrue(self.displayed("again"))
+        self.tap("again")
+        wait_for(lambda: self.driver.title.startswith("lattice - drawing"), 5, "the drawing again")
+
+    def test_landscape_shows_the_picture_as_large_as_fits_and_the_controls_on_a_tap(self):
+        self.turn(844, 390)
+        self.open("#fast")
+        wait_for(lambda: self.driver.execute_script("return innerWidth") == 844, 5, "the turn")
+        self.wait_playback()
+        picture = self.box("picture")
+        self.assertAlmostEqual(picture["height"], 390, delta=0.5)
+        self.assertAlmostEqual(picture["width"], 520, delta=0.5)
+        self.assertAlmostEqual(picture["left"], (844 - 520) / 2, delta=0.5)
+        self.wait_controls_hidden()
+        self.assertLessEqual(self.picture_colours("picture") - set(PALETTE), set())
+        self.tap("picture")
+        wait_for(lambda: self.displayed("panel"), 3, "the controls after a tap")
+        self.tap("slower")
+        wait_for(lambda: self.driver.title.endswith(" 46"), 3, "frameDelay 46")
 
 
 if __name__ == "__main__":

@@ -22,11 +22,16 @@ bool parseWholeNumber(std::string_view text, Number& value) {
 }
 
 // Digits with at most one decimal point among them: 2, 0.5, .5 or 2.
-inline bool parseDecimalNumber(std::string_view text, double& value) {
+inline bool isDecimalNumber(std::string_view text) {
   const std::size_t point = text.find('.');
   const bool digitsOnly = text.find_first_not_of("0123456789.") == std::string_view::npos;
   const bool onePoint = point == std::string_view::npos || text.find('.', point + 1) == std::string_view::npos;
-  if (!digitsOnly || !onePoint || text.find_first_of("0123456789") == std::string_view::npos) return false;
+  return digitsOnly && onePoint && text.find_first_of("0123456789") != std::string_view::npos;
+}
+
+// A decimal number and its value, the nearest double.
+inline bool parseDecimalNumber(std::string_view text, double& value) {
+  if (!isDecimalNumber(text)) return false;
   // strtod rather than from_chars, which not every C++ library this builds
   // with has for doubles; the program never changes the C locale, so the
   // point is '.'.

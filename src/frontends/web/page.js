@@ -1,12 +1,12 @@
-// The page around the program: the canvas that shows page 0, the keyboard,
-// full screen, the pace's animation frames, the text screen and the end
-// screen. Runs before the WebAssembly is instantiated; the program starts
-// once it is.
+// The page around the program: the canvas that shows page 0, the keyboard
+// and the buttons, full screen, the pace's timers, the text screen and the
+// end screen. Runs before the WebAssembly is instantiated; the program
+// starts once it is.
 
 var latticePage = (function () {
   var canvas = document.getElementById("picture");
   var screen = document.getElementById("screen");
-  var fullButton = document.getElementById("full");
+  var caption = document.getElementById("caption");
   var againButton = document.getElementById("again");
   var context = canvas.getContext("2d", { alpha: false });
   var image = context.createImageData(320, 200);
@@ -16,13 +16,18 @@ var latticePage = (function () {
   var pageAddress = 0;
   var dirty = false;
   var typed = [];  // [timeStamp, character, scanCode], oldest first
+  var buttonKeys = [];  // [character, scanCode] typed with the buttons in playback
+  var frames = [];  // the frame pages met in playback: { page: its bytes, canvas }
+  var lastFrame = -1;
+  var shown = canvas;  // the canvas on screen
   var title = "";
   var dumped = [];
   var resumedAt = 0;
+  var badAddress = false;
 
   // What the tests and the measurements read, counted from the start of
   // the current run.
-  var stats = { state: "loading" };
+  var stats = { state: "loading", firstFrameAt: 0, commits: 0, framesShown: 0, presents: 0, busyMs: 0, dump: null };
 
   function setState(state) {
     stats.state = state;
@@ -33,12 +38,71 @@ var latticePage = (function () {
     if (text !== title) document.title = title = text;
   }
 
+  function setCaption(text) {
+    if (caption.textContent !== text) caption.textContent = text;
+  }
+
+  // Page 0 into the canvas's picture; true when anything is lit.
+  function convert() {
+    var lit = 0;
+    for (var i = 0; i < 64000; ++i) {
+      var attribute = heap[pageAddress + i];
+      lit |= attribute;
+      pixels[i] = colours[attribute];
+    }
+    return lit !== 0;
+  }
+
+  function samePage(a, b) {
+    for (var i = a.length; i--;) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // Playback shows six frame pages over and over: each is converted once
+  // into a canvas of its own, and showing a frame page again only shows its
+  // canvas, which costs the browser no new picture. The next frame page is
+  // tried first.
+  function showCanvas(element) {
+    if (element === shown) return;
+    element.classList.add("shown");
+    shown.classList.remove("shown");
+    shown = element;
+  }
+
+  function presentFramePage() {
+    var page = pageAddress % 4 ? heap.subarray(pageAddress, pageAddress + 64000)
+                               : new Uint32Array(heap.buffer, pageAddress, 16000);
+    for (var n = 0; n < frames.length; ++n) {
+      var k = (lastFrame + 1 + n) % frames.length;
+      if (samePage(frames[k].page, page)) {
+        lastFrame = k;
+        return showCanvas(frames[k].canvas);
+      }
+    }
+    convert();
+    if (frames.length >= 6) {
+      context.putImageData(image, 0, 0);
+      return showCanvas(canvas);
+    }
+    var frame = canvas.cloneNode(false);
+    frame.removeAttribute("id");
+    frame.getContext("2d", { alpha: false }).putImageData(image, 0, 0);
+    canvas.parentNode.insertBefore(frame, canvas);
+    frames.push({ page: page.slice(), canvas: frame });
+    lastFrame = frames.length - 1;
+    showCanvas(frame);
+  }
+
   function present() {
     if (!dirty) return;
     dirty = false;
     var start = performance.now();
-    for (var i = 0; i < 64000; ++i) pixels[i] = colours[heap[pageAddress + i]];
-    context.putImageData(image, 0, 0);
+    if (stats.framesShown) {
+      presentFramePage();
+    } else {
+      if (convert()) document.body.classList.add("lit");
+      context.putImageData(image, 0, 0);
+    }
     if (!stats.firstFrameAt) stats.firstFrameAt = performance.now();
     ++stats.presents;
     stats.busyMs += performance.now() - start;
@@ -46,19 +110,23 @@ var latticePage = (function () {
 
   // The type-ahead buffer entry of a keydown, as a PC keyboard would have
   // delivered the same key: [character, scan code], or null for a key that
-  // gives none. The browser has already applied Shift and the layout.
+  // gives none. The browser has already applied Shift and the layout. The
+  // entries are the program's own (setKeys).
+  var keys = null;
+  function entry(packed) { return [packed & 0xff, packed >> 8]; }
+  function cursor(packed, ctrl) { return [0, ctrl ? packed >> 8 : packed & 0xff]; }
   function keyEntry(event) {
     if (event.altKey || event.metaKey) return null;
     var ctrl = event.ctrlKey;
     switch (event.key) {
-      case "Enter": return [ctrl ? 10 : 13, 0x1c];  // Ctrl+Enter is a line feed
-      case "Escape": return [27, 0x01];
-      case "ArrowLeft": return [0, ctrl ? 0x73 : 0x4b];
-      case "ArrowRight": return [0, ctrl ? 0x74 : 0x4d];
-      case "ArrowUp": return [0, ctrl ? 0x8d : 0x48];
-      case "ArrowDown": return [0, ctrl ? 0x91 : 0x50];
-      case "Cancel": return [0, 0];  // Ctrl+Break
-      case "Pause": return ctrl ? [0, 0] : null;
+      case "Enter": return ctrl ? [10, keys.enter >> 8] : entry(keys.enter);  // Ctrl+Enter is a line feed
+      case "Escape": return entry(keys.escape);
+      case "ArrowLeft": return cursor(keys.left, ctrl);
+      case "ArrowRight": return cursor(keys.right, ctrl);
+      case "ArrowUp": return cursor(keys.up, ctrl);
+      case "ArrowDown": return cursor(keys.down, ctrl);
+      case "Cancel": return entry(keys.ctrlBreak);
+      case "Pause": return ctrl ? entry(keys.ctrlBreak) : null;
     }
     if (event.key.length !== 1) return null;
     var code = event.key.charCodeAt(0);
@@ -67,9 +135,9 @@ var latticePage = (function () {
       // Only Ctrl+letters have control codes here: Ctrl+[ would be Esc.
       var lower = event.key.toLowerCase().charCodeAt(0);
       if (lower < 0x61 || lower > 0x7a) return null;
-      return [lower - 0x60, lower === 0x6d ? 0x1c : 0];
+      return [lower - 0x60, lower === 0x6d ? keys.enter >> 8 : 0];
     }
-    return [code, code === 0x20 ? 0x39 : 0];
+    return event.key === " " ? entry(keys.space) : [code, 0];
   }
 
   function isFullScreenKey(event) {
@@ -105,75 +173,139 @@ var latticePage = (function () {
     if (!event.ctrlKey) event.preventDefault();
   });
   canvas.addEventListener("dblclick", toggleFullScreen);
-  fullButton.addEventListener("click", toggleFullScreen);
-  // The buttons never keep the focus, so that Enter and Space stay keys of
-  // the program.
-  [fullButton, againButton].forEach(function (button) {
+
+  // The buttons type the keys they name. In playback an arrow or Esc acts
+  // only at the poll that follows a frame's copy, so a button's key waits
+  // for the next frame and is then the first key of that poll; while the
+  // drawing runs, every poll takes Enter.
+  function typeButtonKey(packed) {
+    if (stats.state !== "running") return;
+    if (stats.framesShown) buttonKeys.push(entry(packed));
+    else typed.unshift([-Infinity, packed & 0xff, packed >> 8]);
+  }
+  function onButton(id, action) {
+    var button = document.getElementById(id);
+    button.addEventListener("click", action);
+    // The buttons never keep the focus, so that Enter and Space stay keys
+    // of the program.
     button.addEventListener("mousedown", function (event) { event.preventDefault(); });
+  }
+  onButton("play", function () { typeButtonKey(keys.enter); });
+  onButton("slower", function () { typeButtonKey((keys.left & 0xff) << 8); });
+  onButton("faster", function () { typeButtonKey((keys.right & 0xff) << 8); });
+  onButton("end", function () { typeButtonKey(keys.escape); });
+  onButton("full", toggleFullScreen);
+  onButton("again", function () {
+    // After a bad address, the way to run the cartoon normally.
+    if (badAddress) history.replaceState(null, "", location.pathname + location.search);
+    run();
   });
 
-  // The full-screen button fades when the mouse rests.
+  // The controls step aside when the pointer rests, and come back when it
+  // moves or taps.
   var idleTimer = 0;
   function showControls() {
     document.body.classList.remove("idle");
     clearTimeout(idleTimer);
     idleTimer = setTimeout(function () { document.body.classList.add("idle"); }, 3000);
   }
-  document.addEventListener("mousemove", showControls);
+  document.addEventListener("pointermove", showControls);
+  document.addEventListener("pointerdown", showControls);
+  // Full screen starts with the picture alone.
+  document.addEventListener("fullscreenchange", function () {
+    if (!document.fullscreenElement) return showControls();
+    clearTimeout(idleTimer);
+    document.body.classList.add("idle");
+  });
 
-  // The page's address chooses the run: #dump (the eight pages when the
-  // drawing ends, as `lattice --headless --dump-pages`), #headless (no pace),
-  // #keys=SCRIPT (as --keys), #fast and #speed=FACTOR (as --fast, --speed).
+  // The page's address chooses the run, read as the command line reads its
+  // options: #dump (the eight pages when the drawing ends, as `lattice
+  // --headless --dump-pages`), #headless (no pace), #fast, #keys=SCRIPT and
+  // #speed=FACTOR, joined by '&'; the program checks the values. Returns
+  // the settings, or what is wrong with the address.
   function settings() {
-    var found = { dump: false, headless: false, fast: false, speed: 1, keys: "" };
-    location.hash.replace(/^#/, "").split("&").forEach(function (part) {
-      if (!part) return;
-      var at = part.indexOf("=");
-      var name = at < 0 ? part : part.slice(0, at);
-      var value = at < 0 ? "" : decodeURIComponent(part.slice(at + 1));
-      if (name === "dump" || name === "headless" || name === "fast") found[name] = true;
-      else if (name === "keys") found.keys = value;
-      else if (name === "speed" && +value > 0) found.speed = +value;
-    });
+    var found = { dump: 0, headless: 0, fast: 0, speed: "", keys: "" };
+    var given = {};
+    var parts = location.hash.replace(/^#/, "").split("&");
+    for (var i = 0; i < parts.length; ++i) {
+      if (!parts[i]) continue;
+      var at = parts[i].indexOf("=");
+      var name = at < 0 ? parts[i] : parts[i].slice(0, at);
+      var value = null;
+      try {
+        if (at >= 0) value = decodeURIComponent(parts[i].slice(at + 1));
+      } catch (error) {
+        return "#" + name + "= has a malformed escape: '" + parts[i].slice(at + 1) + "'";
+      }
+      if (!(name in found)) return "unknown setting '#" + name + "'";
+      if (given[name]) return "#" + name + " is given twice";
+      given[name] = true;
+      if (typeof found[name] === "number") {
+        if (value !== null) return "#" + name + " takes no value";
+        found[name] = 1;
+      } else {
+        if (!value) return "#" + name + "= needs a value";
+        found[name] = value;
+      }
+    }
     return found;
   }
 
   function run() {
     var chosen = settings();
     typed = [];
+    buttonKeys = [];
+    frames.forEach(function (frame) { frame.canvas.remove(); });
+    frames = [];
+    lastFrame = -1;
+    showCanvas(canvas);
     dumped = [];
     stats.firstFrameAt = stats.commits = stats.framesShown = stats.presents = stats.busyMs = 0;
     stats.dump = null;
     screen.textContent = "";
-    document.body.classList.remove("ended", "graphics");
+    setCaption("");
+    document.body.classList.remove("ended", "graphics", "playing", "lit", "refused");
     resumedAt = performance.now();
     setState("running");
     showControls();
-    var done = ccall("lattice_run", "number", ["number", "number", "number", "number", "string"],
-                     [chosen.headless, chosen.dump, chosen.speed, chosen.fast, chosen.keys], { async: true });
+    if (typeof chosen === "string") {
+      screen.textContent = "lattice: " + chosen + "\n";
+      ended(2);
+      return;
+    }
+    var done = ccall("lattice_run", "number", ["number", "number", "string", "number", "number", "string"],
+                     [chosen.headless, chosen.dump, chosen.speed, +chosen.speed, chosen.fast, chosen.keys],
+                     { async: true });
     Promise.resolve(done).then(ended, function (error) {
       // Not the program's own ending: show what stopped it.
       screen.textContent += "lattice: " + error + "\n";
-      ended();
+      ended(1);
       throw error;
     });
   }
 
   // The program has ended: the text screen it started from, blank but for
-  // a run-time error report, and a way to run it again.
-  function ended() {
+  // a run-time error report, and a way to run it again; a bad address
+  // (status 2) says how to run it normally.
+  function ended(status) {
+    badAddress = status === 2;
+    if (badAddress) {
+      screen.textContent += "\nThe address after '#' chooses a test run of the cartoon. Run normally: without it.\n";
+      document.body.classList.add("refused");
+    }
+    againButton.textContent = badAddress ? "Run normally" : "Run again";
     if (dumped.length) stats.dump = dumped;
     if (document.fullscreenElement) document.exitFullscreen();
     document.body.classList.add("ended");
     setTitle("lattice");
     setState("ended");
   }
-  againButton.addEventListener("click", run);
 
   return {
     stats: stats,
     keyEntry: keyEntry,
     start: run,
+    setKeys: function (table) { keys = table; },
     attach: function (memory, page, palette) {
       heap = memory;
       pageAddress = page;
@@ -196,32 +328,38 @@ var latticePage = (function () {
     },
     showProgress: function (commits) {
       stats.commits = commits;
-      setTitle("lattice - drawing " + Math.floor(Math.min(commits, 15120) * 100 / 15120) + "%");
+      var percent = Math.floor(Math.min(commits, 15120) * 100 / 15120);
+      setTitle("lattice - drawing " + percent + "%");
+      // The drawing's first steps light nothing: say that it runs.
+      setCaption("Drawing\u2026 " + percent + "%");
     },
     showFrameDelay: function (frameDelay) {
-      ++stats.framesShown;
+      if (!stats.framesShown++) document.body.classList.add("playing");
       setTitle("lattice - frameDelay " + frameDelay);
+      // The buttons' keys for the poll that follows this frame's copy.
+      while (buttonKeys.length) {
+        var key = buttonKeys.pop();
+        typed.unshift([-Infinity, key[0], key[1]]);
+      }
     },
     dump: function (bytes) { dumped.push(bytes); },
-    // Suspends the program until the first animation frame at which the
-    // time has come, drawing page 0 at each frame on the way. A long wait
-    // sleeps in a timer up to its last frames; a hidden tab gets no frames
-    // and so runs nothing.
+    // Suspends the program until `time`, after drawing page 0 as it is
+    // now. Timers, not animation frames, wake it: a browser's virtual time
+    // (the screenshots of Chromium's --virtual-time-budget), which gives no
+    // animation frames, then draws and plays the cartoon as real time does.
+    // A hidden tab waits until it is shown again, and so runs nothing.
     waitUntil: function (time, wakeUp) {
       stats.busyMs += performance.now() - resumedAt;
-      function frame() {
-        present();
+      present();
+      function due() {
+        if (document.hidden) return document.addEventListener("visibilitychange", due, { once: true });
         var left = time - performance.now();
-        if (left <= 0) {
-          resumedAt = performance.now();
-          wakeUp();
-        } else if (left > 50) {
-          setTimeout(function () { requestAnimationFrame(frame); }, left - 25);
-        } else {
-          requestAnimationFrame(frame);
-        }
+        if (left > 0) return setTimeout(due, left);
+        resumedAt = performance.now();
+        wakeUp();
       }
-      requestAnimationFrame(frame);
+      // Always through a timer, so that the browser gets its turn.
+      setTimeout(due, Math.max(0, time - performance.now()));
     },
   };
 })();

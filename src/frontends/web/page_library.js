@@ -3,6 +3,10 @@ mergeInto(LibraryManager.library, {
   lattice_page_attach: function (page, palette) {
     latticePage.attach(HEAPU8, page, palette);
   },
+  lattice_page_set_keys: function (enter, escape, space, ctrlBreak, up, down, left, right) {
+    latticePage.setKeys({ enter: enter, escape: escape, space: space, ctrlBreak: ctrlBreak,
+                          up: up, down: down, left: left, right: right });
+  },
   lattice_page_print_line: function (text, length) {
     latticePage.printLine(UTF8ToString(text, length));
   },

@@ -20,7 +20,7 @@ double toPageTime(PaceSchedule::Clock::time_point time) {
 // dropped instead of being caught up in a burst; anything less is caught up
 // exactly, so that the pace does not depend on the display's refresh rate.
 constexpr Milliseconds kLargestLag{100.0};
-// Drawing at full speed, the page is given an animation frame this often.
+// Drawing at full speed, the page is given its turn this often.
 constexpr Milliseconds kLongestRun{12.0};
 
 }  // namespace

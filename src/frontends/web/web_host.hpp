@@ -1,10 +1,10 @@
 #pragma once
-// The Host of a run in a web page. Page 0 is drawn into the page's canvas at
-// the browser's animation frames, keys come from the page's keydown events,
-// and the modelled pace of the window is slept through by suspending the
-// program (Asyncify) until the animation frame at which its deadline has
-// come, so that the page stays responsive, nothing spins and a hidden tab,
-// which gets no animation frames, costs nothing.
+// The Host of a run in a web page. Page 0 is drawn into the page's canvas
+// when the program waits, keys come from the page's keydown events and its
+// buttons, and the modelled pace of the window is slept through by
+// suspending the program (Asyncify) until a timer at its deadline, so that
+// the page stays responsive, nothing spins and a hidden tab, which waits to
+// be shown, costs nothing.
 //
 // In a headless run (the page's test modes) there is no pace and no
 // keyboard but the script, as in `lattice --headless`; a page dump hands the
@@ -48,7 +48,7 @@ class WebHost final : public PacedHost<Host>, public DisplayObserver {
   void frameDelayShown(Single frameDelay) override;
   // Suspends the program until the deadline has come, presenting page 0 on
   // the way; a program that has run for long without a deadline in the
-  // future (drawing at full speed) is suspended for one animation frame.
+  // future (drawing at full speed) is suspended for the browser's turn.
   void sleepUntil(Clock::time_point deadline) override;
 
   WebSettings settings_;
