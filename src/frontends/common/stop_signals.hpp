@@ -49,6 +49,10 @@ class StopSignals {
 
   // The signal that ends the run, 0 while none came.
   static int received();
+  // A SIGPIPE of one of our own writes to a connection known to be lost
+  // (the X server's, cut by another client) is no request to stop: the
+  // frontend ends as for that loss.
+  static void forgetOwnBrokenPipe();
   // True once per SIGWINCH (with Resize::Notice).
   static bool takeResize();
   // Readable when a signal has arrived since the last drainWake(); -1

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "frontends/window/x_server_watch.hpp"
+#include "frontends/window/x_session.hpp"
 
 namespace lattice {
 
@@ -32,22 +32,30 @@ std::unique_ptr<PixmapPresenter> PixmapPresenter::make(SDL_Window* window, Scali
   if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF ||
       (attributes.depth != 24 && attributes.depth != 32) || ImageByteOrder(display) != LSBFirst)
     return nullptr;
-  return std::unique_ptr<PixmapPresenter>(
-      new PixmapPresenter(window, scaling, display, info.info.x11.window, attributes.depth, attributes.visual));
+  return std::unique_ptr<PixmapPresenter>(new PixmapPresenter(window, scaling, display, info.info.x11.window,
+                                                              attributes.root, attributes.depth, attributes.visual));
 }
 
-PixmapPresenter::PixmapPresenter(SDL_Window* window, Scaling scaling, void* display, unsigned long xWindow, int depth,
-                                 void* visual)
+PixmapPresenter::PixmapPresenter(SDL_Window* window, Scaling scaling, void* display, unsigned long xWindow,
+                                 unsigned long root, int depth, void* visual)
     : window_(window),
       scaling_(scaling),
       background_(window),
       display_(display),
       xWindow_(xWindow),
+      root_(root),
       depth_(depth),
       visual_(visual) {
+  // The pixmaps and the GC belong to the root window, not to the window:
+  // another client's window may be destroyed under them, and what was made
+  // on it after that would fail once more when it is freed. A GC serves
+  // drawables of its own depth, which the root's may not be.
+  Display* x = xDisplay(display_);
+  const Pixmap model = XCreatePixmap(x, root_, 1, 1, static_cast<unsigned>(depth_));
   XGCValues values{};
   values.graphics_exposures = False;
-  gc_ = XCreateGC(xDisplay(display_), xWindow_, GCGraphicsExposures, &values);
+  gc_ = XCreateGC(x, model, GCGraphicsExposures, &values);
+  XFreePixmap(x, model);
 }
 
 PixmapPresenter::~PixmapPresenter() {
@@ -64,7 +72,7 @@ void PixmapPresenter::freePixmaps() {
 
 void PixmapPresenter::send(unsigned long pixmap, const ScaledPage& picture, const PixelRect& area) {
   // A lost connection takes no more requests (Xlib's buffer is gone).
-  for (int top = 0; top < area.height && !XServerWatch::lost(); top += kBandRows) {
+  for (int top = 0; top < area.height && !XSession::lost(); top += kBandRows) {
     const PixelRect band{area.x, area.y + top, area.width, std::min(kBandRows, area.height - top)};
     band_.resize(static_cast<std::size_t>(band.width) * static_cast<std::size_t>(band.height));
     picture.copyArea(band, band_.data(), band.width);
@@ -85,7 +93,7 @@ unsigned long PixmapPresenter::pixmapOf(int number, const DisplaySurface& displa
   const ScaledPage& picture = pictures_.inStep(number, display, framesFrozen, &changed_);
   const PixelRect& place = pictures_.placement().place;
   if (!pixmap) {
-    pixmap = XCreatePixmap(xDisplay(display_), xWindow_, static_cast<unsigned>(place.width),
+    pixmap = XCreatePixmap(xDisplay(display_), root_, static_cast<unsigned>(place.width),
                            static_cast<unsigned>(place.height), static_cast<unsigned>(depth_));
     changed_.assign(1, {0, 0, place.width, place.height});
   }
@@ -108,14 +116,14 @@ void PixmapPresenter::present(const DisplaySurface& display, bool framesFrozen) 
   if (!place.empty()) {
     const int source = pictures_.sourceOf(display);
     const unsigned long pixmap = pixmapOf(source, display, framesFrozen);
-    if (XServerWatch::lost()) return;
+    if (XSession::lost()) return;
     const Page& page = display.page(source);
     if (!shown_.known()) {
       XCopyArea(x, pixmap, xWindow_, static_cast<GC>(gc_), 0, 0, static_cast<unsigned>(place.width),
                 static_cast<unsigned>(place.height), place.x, place.y);
     } else {
       for (const PixelRect& area : shown_.areasTo(source, page, framesFrozen, pictures_.scaler())) {
-        if (XServerWatch::lost()) return;
+        if (XSession::lost()) return;
         XCopyArea(x, pixmap, xWindow_, static_cast<GC>(gc_), area.x, area.y, static_cast<unsigned>(area.width),
                   static_cast<unsigned>(area.height), place.x + area.x, place.y + area.y);
       }
@@ -124,7 +132,7 @@ void PixmapPresenter::present(const DisplaySurface& display, bool framesFrozen) 
   } else {
     shown_.shown(kDisplayPage, display.page(kDisplayPage), framesFrozen);
   }
-  if (!XServerWatch::lost()) XFlush(x);
+  if (!XSession::lost()) XFlush(x);
 }
 
 }  // namespace lattice

@@ -36,7 +36,8 @@ class PixmapPresenter final : public Presenter {
   void invalidate() override { shown_.forget(); }
 
  private:
-  PixmapPresenter(SDL_Window* window, Scaling scaling, void* display, unsigned long xWindow, int depth, void* visual);
+  PixmapPresenter(SDL_Window* window, Scaling scaling, void* display, unsigned long xWindow, unsigned long root,
+                  int depth, void* visual);
   void freePixmaps();
   // Brings the pixmap of page `number` in step with its picture.
   unsigned long pixmapOf(int number, const DisplaySurface& display, bool framesFrozen);
@@ -47,6 +48,7 @@ class PixmapPresenter final : public Presenter {
   WindowBackground background_;
   void* display_;  // Display*
   unsigned long xWindow_;
+  unsigned long root_;
   int depth_;
   void* visual_;  // Visual*
   void* gc_;      // GC

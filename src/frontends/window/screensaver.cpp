@@ -35,6 +35,7 @@ int runScreensaver(PaceSettings pace, const ScreensaverSettings& settings) {
   std::string error;
   const std::unique_ptr<AdoptedWindow> adopted = AdoptedWindow::adopt(settings.windowId, error);
   if (!adopted) return reportFailure(error);
+  video.xSession().watch(adopted->window());
   TerminalConsole console;
   const auto restartAfter = std::chrono::duration_cast<ScreensaverHost::Clock::duration>(
       std::chrono::duration<double, std::ratio<60>>(settings.restartMinutes));

@@ -1,6 +1,6 @@
 #include "frontends/window/surface_presenter.hpp"
 
-#include "frontends/window/x_server_watch.hpp"
+#include "frontends/window/x_session.hpp"
 
 namespace lattice {
 
@@ -68,7 +68,7 @@ void SurfacePresenter::present(const DisplaySurface& display, bool framesFrozen)
       updates_.push_back({place.x + area.x, place.y + area.y, area.width, area.height});
     }
   }
-  if (!updates_.empty() && !XServerWatch::lost())
+  if (!updates_.empty() && !XSession::lost())
     SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
   shown_.shown(source, picture.page(), framesFrozen);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontends/window/x_server_watch.hpp"
+#include "frontends/window/x_session.hpp"
 
 namespace lattice {
 
@@ -16,7 +16,7 @@ constexpr int kBandRows = 64;
 
 TexturePresenter::~TexturePresenter() {
   // Without its X server the renderer's context cannot be taken down.
-  if (XServerWatch::lost()) return;
+  if (XSession::lost()) return;
   destroyTextures();
   SDL_DestroyRenderer(renderer_);
 }

@@ -5,7 +5,7 @@
 
 #include "frontends/window/key_map.hpp"
 #include "frontends/window/window_title.hpp"
-#include "frontends/window/x_server_watch.hpp"
+#include "frontends/window/x_session.hpp"
 #include "platform/program_end.hpp"
 
 namespace lattice {
@@ -59,7 +59,7 @@ void WindowHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
 }
 
 void WindowHost::endIfAsked() const {
-  if (signals_.received() != 0 || XServerWatch::lost()) throw ProgramEnd{};
+  if (signals_.received() != 0 || XSession::lost()) throw ProgramEnd{};
 }
 
 bool WindowHost::playbackStarting() {
@@ -163,8 +163,7 @@ void WindowHost::keyPressed(const SDL_KeyboardEvent& key) {
 }
 
 void WindowHost::presentIfDue(Clock::time_point now) {
-  if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !program_ || XServerWatch::lost())
-    return;
+  if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !program_ || XSession::lost()) return;
   const DisplaySurface& display = program_->display();
   presenter_.present(display, framesFrozen_);
   pageChanged_ = false;
@@ -173,7 +172,7 @@ void WindowHost::presentIfDue(Clock::time_point now) {
 }
 
 void WindowHost::setTitle(const std::string& title) {
-  if (adoptedWindow_ || title == title_ || XServerWatch::lost()) return;
+  if (adoptedWindow_ || title == title_ || XSession::lost()) return;
   title_ = title;
   SDL_SetWindowTitle(window_, title_.c_str());
 }

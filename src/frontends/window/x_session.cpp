@@ -1,0 +1,122 @@
+#include "frontends/window/x_session.hpp"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <sys/socket.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+
+#include "frontends/common/command_name.hpp"
+#include "frontends/common/stop_signals.hpp"
+
+namespace lattice {
+
+namespace {
+
+std::atomic<bool> serverLost{false};
+std::atomic<unsigned long> watchedWindow{0};
+// SDL's connection of the watched window, and one of our own.
+Display* sdlDisplay = nullptr;
+Display* ownDisplay = nullptr;
+
+// The watchdog's look: the run ends within two looks of a stop signal.
+constexpr std::chrono::milliseconds kWatchdogLook{200};
+
+void noteLoss() {
+  serverLost = true;
+  // Another client cutting our connection makes our next write to it
+  // raise SIGPIPE, which is that loss and nothing else.
+  StopSignals::forgetOwnBrokenPipe();
+}
+
+// Errors about our window mean another client destroyed it, and once the
+// server is lost every request fails: those end the run silently. Any
+// other is a fault worth a line.
+extern "C" int onError(Display* display, XErrorEvent* error) {
+  if (error->resourceid != watchedWindow && !serverLost) {
+    char text[160] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "%s: X request %d failed: %s\n", kCommandName, error->request_code, text);
+  }
+  serverLost = true;
+  return 0;
+}
+
+extern "C" int onIoError(Display*) {
+  noteLoss();
+  return 0;
+}
+
+// Where Xlib would end the process after a lost connection.
+extern "C" void onIoErrorExit(Display*, void*) { noteLoss(); }
+
+void takeLossOf(Display* display) { XSetIOErrorExitHandler(display, onIoErrorExit, nullptr); }
+
+}  // namespace
+
+XSession::XSession() {
+  serverLost = false;
+  watchedWindow = 0;
+  XSetErrorHandler(onError);
+  XSetIOErrorHandler(onIoError);
+}
+
+void XSession::addConnection(void* display) {
+  ownDisplay = static_cast<Display*>(display);
+  takeLossOf(ownDisplay);
+}
+
+void XSession::watchWindow(unsigned long window) { watchedWindow = window; }
+
+void XSession::watch(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  sdlDisplay = info.info.x11.display;
+  watchedWindow = info.info.x11.window;
+  takeLossOf(sdlDisplay);
+  thread_ = std::thread([this] { watchdog(); });
+}
+
+void XSession::stop() {
+  if (thread_.joinable()) {
+    // Errors of the last requests (a window destroyed twice) come in here,
+    // while our handler still takes them.
+    stillThere();
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  // SDL closes its connection next.
+  sdlDisplay = nullptr;
+  ownDisplay = nullptr;
+  // The handlers stay: SDL's other connections to the same server, closed
+  // last, would report its loss too.
+}
+
+bool XSession::lost() { return serverLost; }
+
+bool XSession::stillThere() {
+  if (sdlDisplay && !serverLost) XSync(sdlDisplay, False);
+  return !serverLost;
+}
+
+void XSession::watchdog() {
+  std::array<int, 2> connections{ConnectionNumber(sdlDisplay), ownDisplay ? ConnectionNumber(ownDisplay) : -1};
+  int looksSinceSignal = 0;
+  std::unique_lock lock(mutex_);
+  while (!wake_.wait_for(lock, kWatchdogLook, [this] { return stopping_; })) {
+    if (StopSignals::received() == 0) continue;
+    if (++looksSinceSignal != 2) continue;
+    for (const int connection : connections)
+      if (connection >= 0) shutdown(connection, SHUT_RDWR);
+  }
+}
+
+}  // namespace lattice
