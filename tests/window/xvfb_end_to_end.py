@@ -299,6 +299,20 @@ def resized(lattice):
         window.end()
 
 
+def broken_opengl(lattice):
+    """OpenGL that cannot load its driver (Mesa says so on standard error):
+    the window is drawn another way, and shows the playback."""
+    pages = frame_pages(lattice)
+    with Xserver() as x:
+        x.env["LIBGL_DRIVERS_PATH"] = os.path.join(os.sep, "nonexistent")
+        window = Window(x, lattice, "--fast")
+        check(window.wait_for_playback(), "broken OpenGL: playback did not start")
+        shown = pages_seen(window, pages, 2)
+        check(len(set(shown) - {None}) >= 2, f"broken OpenGL: the window does not show the playback: {shown}")
+        check(end_with_key(window, "Escape") == 0, "broken OpenGL: Esc did not end it with status 0")
+        window.end()
+
+
 def close(lattice):
     """Closing the window in the middle of a long wait ends it at once."""
     with Xserver() as x, XClient(x.display) as client:
@@ -543,6 +557,7 @@ SCENARIOS = {
     "playback": playback,
     "resize": resized,
     "close": close,
+    "broken_opengl": broken_opengl,
     "flood": flood,
     "signals": signals,
     "terminal": users_terminal,

@@ -14,6 +14,7 @@
 #include "frontends/window/screensaver_host.hpp"
 #include "frontends/window/sdl_video.hpp"
 #include "frontends/window/window_host.hpp"
+#include "frontends/window/x_session.hpp"
 #include "scene/scene.hpp"
 
 namespace lattice {
@@ -51,7 +52,8 @@ int runScreensaver(PaceSettings pace, const ScreensaverSettings& settings) {
     auto program = std::make_unique<Program>(host, &DrawLattice);
     window.attach(*program);
     try {
-      return program->run();
+      const int status = program->run();
+      return XSession::failed() ? kCannotDrawStatus : status;
     } catch (const DrawingRestart&) {
     }
   }

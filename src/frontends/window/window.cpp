@@ -12,6 +12,7 @@
 #include "frontends/window/renderer_choice.hpp"
 #include "frontends/window/sdl_video.hpp"
 #include "frontends/window/window_host.hpp"
+#include "frontends/window/x_session.hpp"
 #include "scene/scene.hpp"
 
 namespace lattice {
@@ -78,7 +79,9 @@ std::optional<int> runWindow(PaceSettings pace, Scaling scaling, std::string& no
   WindowHost host(window.get(), *presenter, console, pace, signals);
   auto program = std::make_unique<Program>(host, &DrawLattice);
   host.attach(*program);
-  return program->run();
+  const int status = program->run();
+  // The line was said when the request failed.
+  return XSession::failed() ? kCannotDrawStatus : status;
 }
 
 }  // namespace lattice

@@ -17,6 +17,8 @@ namespace lattice {
 namespace {
 
 std::atomic<bool> serverLost{false};
+std::atomic<bool> requestFailed{false};
+std::atomic<bool> watching{false};
 std::atomic<unsigned long> watchedWindow{0};
 // SDL's connection of the watched window, and one of our own.
 Display* sdlDisplay = nullptr;
@@ -33,13 +35,19 @@ void noteLoss() {
 }
 
 // Errors about our window mean another client destroyed it, and once the
-// server is lost every request fails: those end the run silently. Any
-// other is a fault worth a line.
+// server is lost every request fails: those end the run silently. Until
+// the window is watched, SDL is trying ways of drawing, and says itself
+// which failed; any other error is a window that cannot be drawn in,
+// worth a line.
 extern "C" int onError(Display* display, XErrorEvent* error) {
-  if (error->resourceid != watchedWindow && !serverLost) {
+  const bool aboutWindow = watchedWindow != 0 && error->resourceid == watchedWindow;
+  if (!aboutWindow && !watching) return 0;
+  if (!aboutWindow && !serverLost) {
     char text[160] = "";
     XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "%s: X request %d failed: %s\n", kCommandName, error->request_code, text);
+    std::fprintf(stderr, "%s: cannot draw in the window: X request %d failed: %s\n", kCommandName, error->request_code,
+                 text);
+    requestFailed = true;
   }
   serverLost = true;
   return 0;
@@ -59,6 +67,8 @@ void takeLossOf(Display* display) { XSetIOErrorExitHandler(display, onIoErrorExi
 
 XSession::XSession() {
   serverLost = false;
+  requestFailed = false;
+  watching = false;
   watchedWindow = 0;
   XSetErrorHandler(onError);
   XSetIOErrorHandler(onIoError);
@@ -78,6 +88,7 @@ void XSession::watch(SDL_Window* window) {
   sdlDisplay = info.info.x11.display;
   watchedWindow = info.info.x11.window;
   takeLossOf(sdlDisplay);
+  watching = true;
   thread_ = std::thread([this] { watchdog(); });
 }
 
@@ -101,6 +112,8 @@ void XSession::stop() {
 }
 
 bool XSession::lost() { return serverLost; }
+
+bool XSession::failed() { return requestFailed; }
 
 bool XSession::stillThere() {
   if (sdlDisplay && !serverLost) XSync(sdlDisplay, False);

@@ -8,7 +8,8 @@
 // here the loss is noted silently, Xlib then fails every later call at
 // once, nothing of ours asks X anything more, and the run ends as it does
 // when the window is closed, with status 0. A failed request that is not
-// about the window is said on standard error, and ends the run too.
+// about the window means the window cannot be drawn in: it is said in a
+// line on standard error, and ends the run with status 2.
 //
 // A stopped server (SIGSTOP) blocks the program in Xlib, which waits for its
 // replies whatever signal comes. So a watchdog thread looks, a few times a
@@ -25,6 +26,9 @@
 #include <thread>
 
 namespace lattice {
+
+// The exit status of a run whose window could not be drawn in.
+inline constexpr int kCannotDrawStatus = 2;
 
 class XSession {
  public:
@@ -56,6 +60,9 @@ class XSession {
 
   // True once the server or the window has gone, or a request failed.
   static bool lost();
+  // True once a request failed that was not about the window: the run's
+  // exit status is then 2.
+  static bool failed();
 
   // Waits until the server has handled every request so far, and says
   // whether it is still there. A stopped server holds this wait until the
