@@ -89,7 +89,7 @@ void WindowHost::awaitKey(TypeAheadBuffer& buffer) {
 }
 
 void WindowHost::sleepUntil(Clock::time_point deadline) {
-  handlePendingEvents();
+  if (!readServer(Clock::now())) handlePendingEvents();
   for (;;) {
     endIfAsked();
     Clock::time_point now = Clock::now();
@@ -97,10 +97,13 @@ void WindowHost::sleepUntil(Clock::time_point deadline) {
     now = Clock::now();
     if (now >= deadline) return;
 
-    // Wake for the deadline, for the next frame that is due, and often
-    // enough to notice a stop signal.
-    Clock::time_point wake = std::min(deadline, now + kStopSignalLatency);
+    // Wake for the deadline and for the next frame that is due; a stop
+    // signal or anything from the X server wakes the wait too.
+    Clock::time_point wake = deadline;
     if ((pageChanged_ || frameStale_) && !hidden(window_)) wake = std::min(wake, std::max(nextPresent_, now));
+    if (readServer(wake)) continue;
+    // Elsewhere than on X: SDL's own wait, often enough to notice a stop signal.
+    wake = std::min(wake, now + kStopSignalLatency);
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
     if (millis < 1) {
       // SDL waits in whole milliseconds; the rest is one short sleep.
@@ -114,6 +117,14 @@ void WindowHost::sleepUntil(Clock::time_point deadline) {
       handleQueuedEvents();
     }
   }
+}
+
+bool WindowHost::readServer(Clock::time_point until) {
+  const std::optional<bool> sent = XSession::waitForServer(until);
+  if (!sent) return false;
+  // SDL reads the connection only when the server has sent something.
+  if (*sent) handlePendingEvents();
+  return true;
 }
 
 void WindowHost::handlePendingEvents() {

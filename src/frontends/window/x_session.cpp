@@ -2,8 +2,10 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -114,6 +116,21 @@ void XSession::stop() {
 bool XSession::lost() { return serverLost; }
 
 bool XSession::failed() { return requestFailed; }
+
+std::optional<bool> XSession::waitForServer(std::chrono::steady_clock::time_point deadline) {
+  if (!sdlDisplay) return std::nullopt;
+  if (serverLost || XEventsQueued(sdlDisplay, QueuedAlready) > 0) return true;
+  std::array<pollfd, 2> fds{{{ConnectionNumber(sdlDisplay), POLLIN, 0}, {StopSignals::wakeFd(), POLLIN, 0}}};
+  const auto left = std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero());
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+  const timespec timeout{static_cast<time_t>(seconds.count()),
+                         static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+  // Without a catcher (wakeFd -1) the stop signals are not ours to wait for.
+  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  if (ppoll(fds.data(), count, &timeout, nullptr) <= 0) return false;
+  if ((fds[1].revents & POLLIN) != 0) StopSignals::drainWake();
+  return fds[0].revents != 0;
+}
 
 bool XSession::stillThere() {
   if (sdlDisplay && !serverLost) XSync(sdlDisplay, False);

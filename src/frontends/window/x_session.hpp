@@ -21,8 +21,10 @@
 
 #include <SDL_video.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace lattice {
@@ -63,6 +65,15 @@ class XSession {
   // True once a request failed that was not about the window: the run's
   // exit status is then 2.
   static bool failed();
+
+  // Waits until the server has sent something (an event, an error), a
+  // stop signal has come or `deadline` has passed, without reading the
+  // connection: Xlib tries a read at every flush and every look at its
+  // queue, which fails while the server has sent nothing. True when there
+  // is something to read; nothing, at once, when no window is watched (the
+  // caller waits its own way). What is to go out must have been flushed:
+  // the presenters and SDL flush what they draw.
+  static std::optional<bool> waitForServer(std::chrono::steady_clock::time_point deadline);
 
   // Waits until the server has handled every request so far, and says
   // whether it is still there. A stopped server holds this wait until the
