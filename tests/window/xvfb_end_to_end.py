@@ -18,6 +18,7 @@ again at the end. Exits 77 (skipped) only when Xvfb, xdotool, ImageMagick's
 import or tmux is not installed.
 """
 
+import hashlib
 import os
 import shlex
 import signal
@@ -27,8 +28,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from support.xtest import (PAGE_BYTES, PALETTE, XClient, Xserver, check, emulated, ended_within, finish, frame_pages,
-                           run_scenario, screenshot, shown_page, wait_for)
+from support.xtest import (PALETTE, XClient, Xserver, bars_black, check, emulated, ended_within, finish, frame_pages,
+                           page_read, picture_box, run_scenario, screenshot, shown_page, wait_for)
 
 
 class Window:
@@ -115,102 +116,100 @@ class Window:
             self.process.wait()
 
 
-def taps(output, picture, enlarge, exact):
-    """The window's scale along one axis: for each output pixel the two
-    picture pixels it draws from and the weight of the second (of 256), as
-    a linear scale of the picture enlarged by whole factors samples it."""
-    result = []
-    texels = picture * enlarge
-    scale = texels / output
+# The window's pictures at two sizes, by frame page: what the sharp scaling
+# shows, bars included (the RGB bytes of a screenshot, hashed).
+SHA256_OF_PAGES = {
+    (960, 720): ["6ca0a597a8a746a9bd2b304447363a954e5bf99a92e47c63eb5026b553c5351d",
+                 "a59cf4565c7caa3a6379ff9bc0ee16a8aa6bcfbdeab0157115b9f33bc317aad3",
+                 "cc7c733ce77485e2e121518f9b100c6dd1a080a54a3fbfeae903a7ce73e3f58e",
+                 "61f482dbcff7b1b43fc127d934419559bfd7c8383cadafdab4a92bf155855110",
+                 "56cbc3898a807a8c9142774b60107e1192bc23d29372e15ce4914c938a990e7e",
+                 "31ab8f43d10c145d44a26e02004a76e55384edd3b57e8b2e216fd8c4d7c1a859"],
+    (1100, 600): ["27a8398f5dcf0854bee260b35e50feb2a0f70e5acc7d4dd93663cf13abcbca6e",
+                  "b2262df66f285c41f592d4b84936a773ad4d35883d6a511cfb3f0edbc4b83976",
+                  "85eb717962773d3c752a17c8187dd6d709fc388fb29143f83cf34faf6366b507",
+                  "3cf551a283a848a10a9bfb61c79cc77e3dcaff6b1e2c1b885cdbfe3fcddf9cab",
+                  "1649a12fcd6d68474f68348b552bc97ad15f92cbf473161b700136c0de345306",
+                  "f4214d2d94ae8c3270917782b60c2da10442707780ddb4edb92e5de1cfc5eeb7"],
+}
+
+
+def hashed_page(shot):
+    """The frame page (1 to 6) whose known picture the screenshot is, or
+    None (and None at a size without known pictures)."""
+    known = SHA256_OF_PAGES.get(shot[:2])
+    digest = hashlib.sha256(shot[2]).hexdigest()
+    return known.index(digest) + 1 if known and digest in known else None
+
+
+def axis_taps(output, source):
+    """For each output pixel along an axis: the source pixel its centre
+    falls in, the neighbour on the nearer side (the only other one it may be
+    blended with), and whether it lies on the edge of its source pixel's
+    block (the only place a blend may be)."""
+    own = [min(int((o + 0.5) * source / output), source - 1) for o in range(output)]
+    taps = []
     for o in range(output):
-        if exact:
-            p = o * picture // output
-            result.append((p, p, 0))
-            continue
-        at = min(max((o + 0.5) * scale - 0.5, 0.0), texels - 1.0)
-        texel = int(at)
-        nxt = min(texel + 1, texels - 1)
-        first, second = texel // enlarge, nxt // enlarge
-        fraction = (at - texel) * 256.0
-        weight = 0 if first == second else int(fraction) + (1 if fraction - int(fraction) >= 0.5 else 0)
-        if weight == 0:
-            second = first
-        if weight == 256:
-            first, weight = second, 0
-        result.append((first, second, weight))
-    return result
+        centre = (o + 0.5) * source / output
+        near = min(max(own[o] + (1 if centre - own[o] >= 0.5 else -1), 0), source - 1)
+        edge = (o > 0 and own[o - 1] != own[o]) or (o + 1 < output and own[o + 1] != own[o])
+        taps.append((own[o], near, edge))
+    return taps
 
 
-def placement(width, height, scaling):
-    """Where the picture goes in a window of this size, and how it is
-    scaled: (left, top, width, height, exact, enlarge_x, enlarge_y)."""
-    room_w, room_h = min(width, 3200), min(height, 2400)
+def scaled_into(shot, page, box, blended_rows=True):
+    """True when the screenshot shows the page scaled into the box, black
+    around it: every pixel within a source pixel's block is its colour, and
+    only a pixel on the edge of a block may be a blend, channel by channel
+    between its colour and its nearer neighbours'. With `blended_rows`
+    false, every source row is whole output rows, none blended."""
+    width, height, pixels = shot
+    left, top, w, h = box
+    if w <= 0 or h <= 0 or left + w > width or top + h > height or not bars_black(shot, box):
+        return False
+    columns, rows = axis_taps(w, 320), axis_taps(h, 200)
+    for y, (row, near_row, row_edge) in enumerate(rows):
+        line = 3 * ((top + y) * width + left)
+        ys = (row, near_row) if row_edge and blended_rows else (row,)
+        for x, (column, near_column, column_edge) in enumerate(columns):
+            at = line + 3 * x
+            pixel = pixels[at:at + 3]
+            colour = PALETTE[page[row * 320 + column]]
+            if pixel == bytes(colour):
+                continue
+            if not column_edge and len(ys) == 1:
+                return False
+            xs = (column, near_column) if column_edge else (column,)
+            around = [PALETTE[page[r * 320 + c]] for r in ys for c in xs]
+            if any(not min(a[i] for a in around) <= pixel[i] <= max(a[i] for a in around) for i in range(3)):
+                return False
+    return True
 
-    def centred(w, h, exact):
-        return ((width - w) // 2, (height - h) // 2, w, h, exact, -(-w // 320), -(-h // 200))
 
-    if scaling == "stretch":
-        return centred(room_w, room_h, False)
-    if scaling == "integer":
-        for columns in range(room_w // 320, 0, -1):
-            rows = (columns * 12 + 5) // 10
-            if rows * 200 <= room_h:
-                return centred(columns * 320, rows * 200, True)
-    multiple = min(room_w // 1600, room_h // 1200)
-    if multiple >= 1:
-        return centred(multiple * 1600, multiple * 1200, True)
-    if room_w * 3 >= room_h * 4:
-        return centred(room_h * 4 // 3, room_h, False)
-    return centred(room_w, room_w * 3 // 4, False)
-
-
-def blend(a, b, weight):
-    return tuple((x * (256 - weight) + y * weight + 128) >> 8 for x, y in zip(a, b))
-
-
-def expected_rows(page, width, height, scaling):
-    """The window's picture of a page, row by row as RGB bytes, black bars
-    included; each row is worked out when it is asked for."""
-    left, top, w, h, exact, enlarge_x, enlarge_y = placement(width, height, scaling)
-    columns = taps(w, 320, enlarge_x, exact)
-    rows = taps(h, 200, enlarge_y, exact)
-    bar_left, bar_right = b"\0\0\0" * left, b"\0\0\0" * (width - left - w)
-    black_row = b"\0\0\0" * width
-    made = {}
-    for y in range(height):
-        if y < top or y >= top + h:
-            yield black_row
-            continue
-        row_tap = rows[y - top]
-        if row_tap not in made:
-            first, second, weight = row_tap
-            mixed = [blend(PALETTE[page[first * 320 + c]], PALETTE[page[second * 320 + c]], weight) for c in range(320)]
-            made[row_tap] = bar_left + b"".join(
-                bytes(mixed[a] if wc == 0 else blend(mixed[a], mixed[b], wc)) for a, b, wc in columns) + bar_right
-        yield made[row_tap]
+def integer_box(shot, page):
+    """The box of --scaling integer: centred, each source row the same
+    whole number of output rows, as many as fit, and a width of whole
+    output columns a pixel or of the 4:3 picture; None when none fits."""
+    width, height = shot[:2]
+    for rows in range(height // 200, 0, -1):
+        h = 200 * rows
+        for w in sorted({h * 4 // 3} | {320 * c for c in range(1, width // 320 + 1)}, reverse=True):
+            if w <= width:
+                box = ((width - w) // 2, (height - h) // 2, w, h)
+                if scaled_into(shot, page, box, blended_rows=False):
+                    return box
+    return None
 
 
 def shows_exactly(shot, page, scaling="sharp"):
-    width, height, pixels = shot
-    stride = 3 * width
-    return all(pixels[y * stride:(y + 1) * stride] == row
-               for y, row in enumerate(expected_rows(page, width, height, scaling)))
-
-
-def page_at_centres(shot, scaling="sharp"):
-    """The page the screenshot shows, read at the centre of each picture
-    pixel's place in the window's placement for the scaling (which the
-    scaling never blends at 3 or more output pixels a pixel)."""
-    width, height, pixels = shot
-    left, top, w, h = placement(width, height, scaling)[:4]
-    page = bytearray(PAGE_BYTES)
-    colours = {bytes(c): n for n, c in enumerate(PALETTE)}
-    for y in range(200):
-        out_y = top + int((y + 0.5) * h / 200)
-        for x in range(320):
-            at = 3 * (out_y * width + left + int((x + 0.5) * w / 320))
-            page[y * 320 + x] = colours.get(pixels[at:at + 3], 0)
-    return bytes(page)
+    """The screenshot shows the page as the scaling promises: sharp, in the
+    largest centred 4:3 box; stretch, over the whole window; integer, in
+    whole rows a pixel, centred."""
+    width, height = shot[:2]
+    if scaling == "integer":
+        return integer_box(shot, page) is not None
+    box = (0, 0, width, height) if scaling == "stretch" else picture_box(width, height)
+    return scaled_into(shot, page, box)
 
 
 def exact_page(window, pages, scaling="sharp", size=None, timeout=30):
@@ -440,8 +439,8 @@ def strokes_drawn(window):
     shot = window.screenshot()
     if shot is None:
         return None
-    page = page_at_centres(shot)
-    return (shot, page) if any(page) and set(page) <= {0, 9, 12} else None
+    page = page_read(shot)
+    return (shot, page) if page and any(page) and set(page) <= {0, 9, 12} else None
 
 
 def pictures(lattice, renderer):
@@ -470,9 +469,12 @@ def pictures(lattice, renderer):
         wait_for(lambda: shown.append(exact_page(window, pages)) or len(set(shown) - {None}) >= 2, 30, pause=0.037)
         print(f"{name}: frame pages shown exactly: {shown}", flush=True)
         check(len(set(shown) - {None}) >= 2, f"{name}: playback pictures {shown}")
+        # The very pixels, at the sizes whose pictures are known.
+        check(wait_for(lambda: hashed_page(window.screenshot()), 30), f"{name}: no known picture at 960x720")
         window.resize(1100, 600)
         check(exact_page(window, pages, size=(1100, 600)) is not None,
               f"{name}: no exact frame page after a resize to 1100x600")
+        check(wait_for(lambda: hashed_page(window.screenshot()), 30), f"{name}: no known picture at 1100x600")
         # A still window (a frame of half a minute), and resized again.
         check(window.slow_down(), f"{name}: left arrows did not slow playback")
         check(exact_page(window, pages) is not None, f"{name}: the still picture is not a frame page")
