@@ -12,10 +12,6 @@ namespace lattice {
 
 namespace {
 
-// Areas are sent in bands of at most this many rows, so the buffer they
-// pass through stays small at any size.
-constexpr int kBandRows = 64;
-
 Display* xDisplay(void* display) { return static_cast<Display*>(display); }
 
 }  // namespace
@@ -72,19 +68,18 @@ void PixmapPresenter::freePixmaps() {
 
 void PixmapPresenter::send(unsigned long pixmap, const ScaledPage& picture, const PixelRect& area) {
   // A lost connection takes no more requests (Xlib's buffer is gone).
-  for (int top = 0; top < area.height && !XSession::lost(); top += kBandRows) {
-    const PixelRect band{area.x, area.y + top, area.width, std::min(kBandRows, area.height - top)};
-    band_.resize(static_cast<std::size_t>(band.width) * static_cast<std::size_t>(band.height));
-    picture.copyArea(band, band_.data(), band.width);
+  bands_.send(picture, area, [&](const PixelRect& band, std::uint32_t* pixels) {
+    if (XSession::lost()) return false;
     XImage* image = XCreateImage(xDisplay(display_), static_cast<Visual*>(visual_), static_cast<unsigned>(depth_),
-                                 ZPixmap, 0, reinterpret_cast<char*>(band_.data()), static_cast<unsigned>(band.width),
+                                 ZPixmap, 0, reinterpret_cast<char*>(pixels), static_cast<unsigned>(band.width),
                                  static_cast<unsigned>(band.height), 32, band.width * 4);
-    if (!image) return;
+    if (!image) return false;
     XPutImage(xDisplay(display_), pixmap, static_cast<GC>(gc_), image, 0, 0, band.x, band.y,
               static_cast<unsigned>(band.width), static_cast<unsigned>(band.height));
     image->data = nullptr;  // the band is ours
     XDestroyImage(image);
-  }
+    return true;
+  });
 }
 
 unsigned long PixmapPresenter::pixmapOf(int number, const DisplaySurface& display, bool framesFrozen) {

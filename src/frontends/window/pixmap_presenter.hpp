@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "frontends/window/band_buffer.hpp"
 #include "frontends/window/page_pictures.hpp"
 #include "frontends/window/presenter.hpp"
 #include "frontends/window/shown_picture.hpp"
@@ -56,7 +57,7 @@ class PixmapPresenter final : public Presenter {
   ShownPicture shown_;
   std::array<unsigned long, kFramePages + 1> pixmaps_{};
   std::vector<PixelRect> changed_;
-  std::vector<std::uint32_t> band_;
+  BandBuffer bands_;
 };
 
 }  // namespace lattice

@@ -6,14 +6,6 @@
 
 namespace lattice {
 
-namespace {
-
-// Areas are sent in bands of at most this many rows, so the buffer they
-// pass through stays small at any size.
-constexpr int kBandRows = 64;
-
-}  // namespace
-
 TexturePresenter::~TexturePresenter() {
   // Without its X server the renderer's context cannot be taken down.
   if (XSession::lost()) return;
@@ -31,13 +23,10 @@ void TexturePresenter::destroyTextures() {
 void TexturePresenter::texturesLost() { destroyTextures(); }
 
 void TexturePresenter::upload(SDL_Texture* texture, const ScaledPage& picture, const PixelRect& area) {
-  for (int top = 0; top < area.height; top += kBandRows) {
-    const PixelRect band{area.x, area.y + top, area.width, std::min(kBandRows, area.height - top)};
-    band_.resize(static_cast<std::size_t>(band.width) * static_cast<std::size_t>(band.height));
-    picture.copyArea(band, band_.data(), band.width);
+  bands_.send(picture, area, [&](const PixelRect& band, const std::uint32_t* pixels) {
     const SDL_Rect rect{band.x, band.y, band.width, band.height};
-    SDL_UpdateTexture(texture, &rect, band_.data(), band.width * static_cast<int>(sizeof(std::uint32_t)));
-  }
+    return SDL_UpdateTexture(texture, &rect, pixels, band.width * static_cast<int>(sizeof(std::uint32_t))) == 0;
+  });
 }
 
 SDL_Texture* TexturePresenter::textureOf(int number, const DisplaySurface& display, bool framesFrozen) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include "frontends/window/band_buffer.hpp"
 #include "frontends/window/page_pictures.hpp"
 #include "frontends/window/presenter.hpp"
 
@@ -37,7 +38,7 @@ class TexturePresenter final : public Presenter {
   PagePictures pictures_;
   std::array<SDL_Texture*, kFramePages + 1> textures_{};
   std::vector<PixelRect> changed_;
-  std::vector<std::uint32_t> band_;
+  BandBuffer bands_;
 };
 
 }  // namespace lattice
