@@ -34,8 +34,9 @@ std::unique_ptr<PixmapPresenter> PixmapPresenter::make(SDL_Window* window, Scali
 
 PixmapPresenter::PixmapPresenter(SDL_Window* window, Scaling scaling, void* display, unsigned long xWindow,
                                  unsigned long root, int depth, void* visual)
-    : window_(window),
-      scaling_(scaling),
+    : PictureSink(true),
+      window_(window),
+      driver_(scaling),
       background_(window),
       display_(display),
       xWindow_(xWindow),
@@ -82,52 +83,35 @@ void PixmapPresenter::send(unsigned long pixmap, const ScaledPage& picture, cons
   });
 }
 
-unsigned long PixmapPresenter::pixmapOf(int number, const DisplaySurface& display, bool framesFrozen) {
-  unsigned long& pixmap = pixmaps_[static_cast<std::size_t>(number)];
-  changed_.clear();
-  const ScaledPage& picture = pictures_.inStep(number, display, framesFrozen, &changed_);
-  const PixelRect& place = pictures_.placement().place;
-  if (!pixmap) {
-    pixmap = XCreatePixmap(xDisplay(display_), root_, static_cast<unsigned>(place.width),
-                           static_cast<unsigned>(place.height), static_cast<unsigned>(depth_));
-    changed_.assign(1, {0, 0, place.width, place.height});
-  }
-  for (const PixelRect& area : changed_) send(pixmap, picture, area);
-  return pixmap;
-}
-
 void PixmapPresenter::present(const DisplaySurface& display, bool framesFrozen) {
   int width = 0;
   int height = 0;
   SDL_GetWindowSizeInPixels(window_, &width, &height);
-  if (pictures_.fit(placePicture(width, height, scaling_))) {
-    freePixmaps();
-    shown_.relayout();
-  }
-  const PixelRect& place = pictures_.placement().place;
-  Display* x = xDisplay(display_);
-  if (!shown_.known())
-    for (const PixelRect& bar : barsAround(place, width, height)) background_.clear(bar);
-  if (!place.empty()) {
-    const int source = pictures_.sourceOf(display);
-    const unsigned long pixmap = pixmapOf(source, display, framesFrozen);
-    if (XSession::lost()) return;
-    const Page& page = display.page(source);
-    if (!shown_.known()) {
-      XCopyArea(x, pixmap, xWindow_, static_cast<GC>(gc_), 0, 0, static_cast<unsigned>(place.width),
-                static_cast<unsigned>(place.height), place.x, place.y);
-    } else {
-      for (const PixelRect& area : shown_.areasTo(source, page, framesFrozen, pictures_.scaler())) {
-        if (XSession::lost()) return;
-        XCopyArea(x, pixmap, xWindow_, static_cast<GC>(gc_), area.x, area.y, static_cast<unsigned>(area.width),
-                  static_cast<unsigned>(area.height), place.x + area.x, place.y + area.y);
-      }
-    }
-    shown_.shown(source, page, framesFrozen);
+  driver_.present(display, framesFrozen, width, height, *this);
+}
+
+bool PixmapPresenter::keep(int number, const ScaledPage& picture, const std::vector<PixelRect>& changed,
+                           const PixelRect& place) {
+  unsigned long& pixmap = pixmaps_[static_cast<std::size_t>(number)];
+  if (!pixmap) {
+    pixmap = XCreatePixmap(xDisplay(display_), root_, static_cast<unsigned>(place.width),
+                           static_cast<unsigned>(place.height), static_cast<unsigned>(depth_));
+    send(pixmap, picture, {0, 0, place.width, place.height});
   } else {
-    shown_.shown(kDisplayPage, display.page(kDisplayPage), framesFrozen);
+    for (const PixelRect& area : changed) send(pixmap, picture, area);
   }
-  if (!XSession::lost()) XFlush(x);
+  return !XSession::lost();
+}
+
+void PixmapPresenter::show(int number, const ScaledPage&, const PixelRect& area, const PixelRect& place) {
+  if (XSession::lost()) return;
+  XCopyArea(xDisplay(display_), pixmaps_[static_cast<std::size_t>(number)], xWindow_, static_cast<GC>(gc_), area.x,
+            area.y, static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), place.x + area.x,
+            place.y + area.y);
+}
+
+void PixmapPresenter::finish() {
+  if (!XSession::lost()) XFlush(xDisplay(display_));
 }
 
 }  // namespace lattice

@@ -1,7 +1,5 @@
 #include "frontends/window/texture_presenter.hpp"
 
-#include <algorithm>
-
 #include "frontends/window/x_session.hpp"
 
 namespace lattice {
@@ -29,44 +27,43 @@ void TexturePresenter::upload(SDL_Texture* texture, const ScaledPage& picture, c
   });
 }
 
-SDL_Texture* TexturePresenter::textureOf(int number, const DisplaySurface& display, bool framesFrozen) {
+void TexturePresenter::present(const DisplaySurface& display, bool framesFrozen) {
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  // Every frame is drawn in full: bars and the picture.
+  driver_.forget();
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  driver_.present(display, framesFrozen, width, height, *this);
+}
+
+void TexturePresenter::clearBar(const PixelRect& bar) {
+  const SDL_Rect rect{bar.x, bar.y, bar.width, bar.height};
+  SDL_RenderFillRect(renderer_, &rect);
+}
+
+bool TexturePresenter::keep(int number, const ScaledPage& picture, const std::vector<PixelRect>& changed,
+                            const PixelRect& place) {
   SDL_Texture*& texture = textures_[static_cast<std::size_t>(number)];
-  changed_.clear();
-  const ScaledPage& picture = pictures_.inStep(number, display, framesFrozen, &changed_);
-  const PixelRect& place = pictures_.placement().place;
   if (!texture) {
     texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, place.width, place.height);
-    if (!texture) return nullptr;
+    if (!texture) return false;
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    changed_.assign(1, {0, 0, place.width, place.height});
+    upload(texture, picture, {0, 0, place.width, place.height});
+    return true;
   }
-  for (const PixelRect& area : changed_)
+  for (const PixelRect& area : changed)
     if (!area.empty()) upload(texture, picture, area);
-  return texture;
+  return true;
 }
 
-void TexturePresenter::present(const DisplaySurface& display, bool framesFrozen) {
-  int outputWidth = 0;
-  int outputHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  if (pictures_.fit(placePicture(outputWidth, outputHeight, scaling_))) destroyTextures();
-  const PixelRect& p = pictures_.placement().place;
-
-  // Black bars around the picture, which covers the rest.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  for (const PixelRect& bar : barsAround(p, outputWidth, outputHeight)) {
-    const SDL_Rect rect{bar.x, bar.y, bar.width, bar.height};
-    SDL_RenderFillRect(renderer_, &rect);
-  }
-  if (!p.empty()) {
-    const int source = pictures_.sourceOf(display);
-    if (SDL_Texture* texture = textureOf(source, display, framesFrozen)) {
-      const SDL_Rect place{p.x, p.y, p.width, p.height};
-      SDL_RenderCopy(renderer_, texture, nullptr, &place);
-    }
-  }
-  SDL_RenderPresent(renderer_);
+void TexturePresenter::show(int number, const ScaledPage&, const PixelRect& area, const PixelRect& place) {
+  const SDL_Rect from{area.x, area.y, area.width, area.height};
+  const SDL_Rect to{place.x + area.x, place.y + area.y, area.width, area.height};
+  SDL_RenderCopy(renderer_, textures_[static_cast<std::size_t>(number)], &from, &to);
 }
+
+void TexturePresenter::finish() { SDL_RenderPresent(renderer_); }
 
 }  // namespace lattice
