@@ -38,6 +38,7 @@ class Window:
     def __init__(self, x, lattice, *options, prefix=()):
         """`prefix` runs the program through another command (nohup, a shell), which execs it."""
         self.x = x
+        self.speed = float(options[options.index("--speed") + 1]) if "--speed" in options else 1.0
         self.process = subprocess.Popen([*prefix, *lattice, "--window", *options], env=x.env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.id = wait_for(lambda: self.process.poll() is not None or self.find(), 30)
@@ -81,25 +82,31 @@ class Window:
                     return int(line.split()[1])
         return None
 
-    def slow_down(self):
-        """Left arrows until a frame lasts 6.5 s (frameDelay 23552), long
-        enough for pictures of a still window. Queued presses reach the
-        frames' two polls in turn, and only the first acts: two presses a
-        doubling, in batches the 15-key buffer holds."""
-        for batch in (14, 6):
-            wanted = (self.frame_delay() or 0) * 2 ** (batch // 2)
-            self.key(*["Left"] * batch)
-            wait_for(lambda: (self.frame_delay() or 0) >= wanted, 30)
-        return (self.frame_delay() or 0) >= 23 * 1024
+    def frame_seconds(self):
+        """About how long a playback frame lasts at the frame delay shown:
+        6.5 s at frameDelay 23552, at the pace's speed."""
+        return 6.5 * (self.frame_delay() or 23) / 23552 / self.speed
+
+    def slow_down(self, until=23 * 1024, timeout=90):
+        """Left arrows until frameDelay is `until` or more (23552: a frame
+        lasts 6.5 s, long enough for pictures of a still window), a
+        doubling at a time, each seen in the title before the next."""
+        deadline = time.monotonic() + timeout
+        while (self.frame_delay() or 0) < until and time.monotonic() < deadline:
+            self.key_takes_effect("Left", attempts=1)
+        return (self.frame_delay() or 0) >= until
 
     def key_takes_effect(self, key, attempts=20):
         """Presses the key (Left, Right) until the frame delay in the title
-        changes: a press that falls to the other poll of the frame is lost
-        by design."""
+        changes, waiting for it about two frames and a second after each
+        press. A frame polls the keys twice, and only the first poll acts:
+        a press in the frame's wait falls to the second and is lost by
+        design. So the key goes twice, and queued presses reach the two
+        polls in turn: one of them acts, once."""
         delay = self.frame_delay()
         for _ in range(attempts):
-            self.key(key)
-            if wait_for(lambda: self.frame_delay() != delay, 1):
+            self.key(key, key)
+            if wait_for(lambda: self.frame_delay() != delay, 1 + 2 * self.frame_seconds()):
                 return True
         return False
 
@@ -317,10 +324,7 @@ def close(lattice):
     with Xserver() as x, XClient(x.display) as client:
         window = Window(x, lattice, "--fast", "--speed", "0.1")
         check(window.wait_for_playback(), "playback did not start")
-        # Queued presses reach the frames' two polls in turn: every frame
-        # doubles frameDelay once while they last.
-        window.key(*["Left"] * 12)
-        wait_for(lambda: (window.frame_delay() or 0) >= 23 * 64, 30)
+        window.slow_down(until=23 * 64)
         delay = window.frame_delay() or 0
         check(delay >= 23 * 64, f"left arrows did not slow playback: frameDelay {delay}")
         # The title changes as the frame of 1472 passes or more (4 seconds
