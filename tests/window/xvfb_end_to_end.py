@@ -447,55 +447,63 @@ def strokes_drawn(window):
     return (shot, page) if page and any(page) and set(page) <= {0, 9, 12} else None
 
 
-def pictures(lattice, renderer):
-    """Build-up, playback, resizes and the other scalings, pixel for pixel."""
-    pages = frame_pages(lattice)
-    name = renderer or "default"
-    with Xserver(renderer) as x:
-        # The build-up: each picture is a page of the drawing so far, scaled.
-        # The first strokes come after some 600 steps: twenty times the pace.
-        window = Window(x, lattice, "--speed", "20")
-        drawn = []
+def build_up_pictures(x, lattice, pages, name):
+    """The build-up: each picture is a page of the drawing so far, scaled.
+    The first strokes come after some 600 steps: twenty times the pace."""
+    window = Window(x, lattice, "--speed", "20")
+    drawn = []
 
-        def look():
-            seen = strokes_drawn(window)
-            if seen and shows_exactly(*seen) and seen[1] not in drawn:
-                drawn.append(seen[1])
-            return len(drawn) >= 2
-        check(wait_for(look, 60), f"{name}: build-up pictures not exact or not changing")
-        window.key("Return")
-        check(window.wait_for_playback(), f"{name}: Enter did not start playback")
-        window.end()
+    def look():
+        seen = strokes_drawn(window)
+        if seen and shows_exactly(*seen) and seen[1] not in drawn:
+            drawn.append(seen[1])
+        return len(drawn) >= 2
+    check(wait_for(look, 60), f"{name}: build-up pictures not exact or not changing")
+    window.key("Return")
+    check(window.wait_for_playback(), f"{name}: Enter did not start playback")
+    window.end()
 
-        window = Window(x, lattice, "--fast")
+
+def playback_pictures(x, lattice, pages, name):
+    """Playback, resizes and a still window."""
+    window = Window(x, lattice, "--fast")
+    check(window.wait_for_playback(), f"{name}: playback did not start")
+    shown = []
+    wait_for(lambda: shown.append(exact_page(window, pages)) or len(set(shown) - {None}) >= 2, 30, pause=0.037)
+    print(f"{name}: frame pages shown exactly: {shown}", flush=True)
+    check(len(set(shown) - {None}) >= 2, f"{name}: playback pictures {shown}")
+    # The very pixels, at the sizes whose pictures are known.
+    check(wait_for(lambda: hashed_page(window.screenshot()), 30), f"{name}: no known picture at 960x720")
+    window.resize(1100, 600)
+    check(exact_page(window, pages, size=(1100, 600)) is not None,
+          f"{name}: no exact frame page after a resize to 1100x600")
+    check(wait_for(lambda: hashed_page(window.screenshot()), 30), f"{name}: no known picture at 1100x600")
+    # A still window (a frame of half a minute), and resized again.
+    check(window.slow_down(), f"{name}: left arrows did not slow playback")
+    check(exact_page(window, pages) is not None, f"{name}: the still picture is not a frame page")
+    # Portrait, and within the screen (a screenshot shows only what is on it).
+    window.resize(600, 860)
+    check(exact_page(window, pages, size=(600, 860)) is not None,
+          f"{name}: no exact frame page after a resize to 600x860")
+    window.end()
+
+
+def scaling_pictures(x, lattice, pages, name):
+    """The other scalings, and resized."""
+    for scaling in ("integer", "stretch"):
+        window = Window(x, lattice, "--fast", "--scaling", scaling)
         check(window.wait_for_playback(), f"{name}: playback did not start")
-        shown = []
-        wait_for(lambda: shown.append(exact_page(window, pages)) or len(set(shown) - {None}) >= 2, 30, pause=0.037)
-        print(f"{name}: frame pages shown exactly: {shown}", flush=True)
-        check(len(set(shown) - {None}) >= 2, f"{name}: playback pictures {shown}")
-        # The very pixels, at the sizes whose pictures are known.
-        check(wait_for(lambda: hashed_page(window.screenshot()), 30), f"{name}: no known picture at 960x720")
+        check(exact_page(window, pages, scaling) is not None, f"{name}: --scaling {scaling} shows no frame page")
         window.resize(1100, 600)
-        check(exact_page(window, pages, size=(1100, 600)) is not None,
-              f"{name}: no exact frame page after a resize to 1100x600")
-        check(wait_for(lambda: hashed_page(window.screenshot()), 30), f"{name}: no known picture at 1100x600")
-        # A still window (a frame of half a minute), and resized again.
-        check(window.slow_down(), f"{name}: left arrows did not slow playback")
-        check(exact_page(window, pages) is not None, f"{name}: the still picture is not a frame page")
-        # Portrait, and within the screen (a screenshot shows only what is on it).
-        window.resize(600, 860)
-        check(exact_page(window, pages, size=(600, 860)) is not None,
-              f"{name}: no exact frame page after a resize to 600x860")
+        check(exact_page(window, pages, scaling, size=(1100, 600)) is not None,
+              f"{name}: --scaling {scaling} shows no frame page at 1100x600")
         window.end()
 
-        for scaling in ("integer", "stretch"):
-            window = Window(x, lattice, "--fast", "--scaling", scaling)
-            check(window.wait_for_playback(), f"{name}: playback did not start")
-            check(exact_page(window, pages, scaling) is not None, f"{name}: --scaling {scaling} shows no frame page")
-            window.resize(1100, 600)
-            check(exact_page(window, pages, scaling, size=(1100, 600)) is not None,
-                  f"{name}: --scaling {scaling} shows no frame page at 1100x600")
-            window.end()
+
+def pictures(lattice, renderer, part):
+    """Pictures drawn one way, pixel for pixel, in parts that run side by side."""
+    with Xserver(renderer) as x:
+        part(x, lattice, frame_pages(lattice), renderer or "default")
 
 
 def huge(lattice):
@@ -558,6 +566,8 @@ def server_loss(lattice, how):
         window.end()
 
 
+PICTURE_PARTS = {"buildup": build_up_pictures, "playback": playback_pictures, "scalings": scaling_pictures}
+
 SCENARIOS = {
     "no_display": no_display,
     "playback": playback,
@@ -567,12 +577,14 @@ SCENARIOS = {
     "flood": flood,
     "signals": signals,
     "terminal": users_terminal,
-    "pictures": lambda lattice: pictures(lattice, None),
-    # Not under an emulator: Mesa's OpenGL rasteriser, emulated too, would
-    # take many minutes a picture, and the ways differ in how the picture
-    # reaches the screen, not in what the CPU computes.
-    "pictures_software": lambda lattice: pictures(lattice, "software"),
-    "pictures_opengl": lambda lattice: pictures(lattice, "opengl"),
+    # Not under an emulator but for the default way: Mesa's OpenGL
+    # rasteriser, emulated too, would take many minutes a picture, and the
+    # ways differ in how the picture reaches the screen, not in what the CPU
+    # computes.
+    **{f"pictures{'_' + renderer if renderer else ''}.{part}":
+       (lambda renderer, part: lambda lattice: pictures(lattice, renderer, PICTURE_PARTS[part]))(renderer, part)
+       for renderer in (None, "software", "opengl")
+       for part in ("buildup", "playback", "scalings")},
     "huge": huge,
     "windowkill": lambda lattice: server_loss(lattice, "windowkill"),
     "destroyed": lambda lattice: server_loss(lattice, "destroyed"),
