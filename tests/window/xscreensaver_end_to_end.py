@@ -25,8 +25,8 @@ import sys
 import tempfile
 import time
 
-from xvfb_end_to_end import PAGE_BYTES, Xserver, check, failures
-from x_windows import screenshot, shown_page
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from support.xtest import Xserver, check, failures, frame_pages, missing_tool, screenshot, shown_page, wait_for
 
 ENDS_WITHIN = 1.0  # seconds from deactivation to the end of our process
 PR_SET_CHILD_SUBREAPER = 36
@@ -72,9 +72,14 @@ def processes_of(binary):
     return found
 
 
-def environment_of(pid):
-    with open(f"/proc/{pid}/environ", "rb") as f:
-        return dict(item.split(b"=", 1) for item in f.read().split(b"\0") if b"=" in item)
+def window_of(pid):
+    """The window XScreenSaver gave the hack, or None once it has gone."""
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as f:
+            environment = dict(item.split(b"=", 1) for item in f.read().split(b"\0") if b"=" in item)
+        return int(environment[b"XSCREENSAVER_WINDOW"], 0)
+    except (OSError, KeyError, ValueError):
+        return None
 
 
 def ended(pid):
@@ -90,10 +95,8 @@ def ended(pid):
 
 def main():
     binary = os.path.realpath(sys.argv[1])
-    for tool in ("Xvfb", "import", "xscreensaver", "xscreensaver-command"):
-        if not shutil.which(tool):
-            print(f"SKIP: {tool} is not installed")
-            return 77
+    if missing_tool("Xvfb", "import", "xscreensaver", "xscreensaver-command"):
+        return 77
     # Our hack is orphaned when the daemon's display process exits on
     # deactivation: it then comes to us, and we see how it ended.
     ctypes.CDLL(None).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
@@ -103,11 +106,7 @@ def main():
     daemon = None
     log = open(os.path.join(scratch, "xscreensaver.log"), "w")
     try:
-        dump = os.path.join(scratch, "pages.bin")
-        subprocess.run([binary, "--headless", "--dump-pages", dump], check=True)
-        with open(dump, "rb") as f:
-            data = f.read()
-        pages = [data[n * PAGE_BYTES:(n + 1) * PAGE_BYTES] for n in range(8)]
+        pages = frame_pages([binary])
 
         home = os.path.join(scratch, "home")
         os.mkdir(home)
@@ -128,36 +127,37 @@ def main():
 
         daemon = subprocess.Popen([*as_user, "xscreensaver", "-no-splash", "-verbose"], env=env,
                                   stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
-        deadline = time.monotonic() + 20
-        while command("-time").returncode != 0 and time.monotonic() < deadline:
-            time.sleep(0.2)
+        check(wait_for(lambda: command("-time").returncode == 0, 30, pause=0.1), "the daemon does not answer")
         activated = command("-activate")
         check(activated.returncode == 0, f"xscreensaver-command -activate: {activated.stderr!r}")
 
-        hacks = []
-        deadline = time.monotonic() + 20
-        while not hacks and time.monotonic() < deadline:
-            hacks = processes_of(binary)
-            time.sleep(0.1)
-        if not check(len(hacks) == 1, f"processes of our hack after activation: {hacks}"):
-            return 1
-        pid = hacks[0]
-        window = int(environment_of(pid)[b"XSCREENSAVER_WINDOW"], 0)
+        # The hack that draws: XScreenSaver may start one and replace it
+        # while it sets the screen up, so the one that counts is the one
+        # whose window shows a frame page.
+        seen = {}
 
-        # Playback: the window shows frame pages, and they change.
-        # (Uneven pauses: a cycle of the six pages takes 152 ms, and a steady
-        # pace of screenshots could keep catching the same page.)
+        def drawing_hack():
+            for hack in processes_of(binary):
+                seen.setdefault(hack, window_of(hack))
+                if seen[hack] is not None and shown_page(screenshot(x, seen[hack]), pages) is not None:
+                    return hack
+            return None
+        pid = wait_for(drawing_hack, 30)
+        print("processes of our hack seen, with their windows:", seen, flush=True)
+        if not check(pid is not None, f"no hack of ours shows a frame page: {seen}"):
+            return 1
+        window = seen[pid]
+        check(processes_of(binary) == [pid], f"processes of our hack in playback: {processes_of(binary)}")
+
+        # Playback: the window shows frame pages, and they change. A
+        # screenshot may catch a frame half copied (the server takes a
+        # frame's areas as several requests), so the looks go on until
+        # three pages have been seen.
         shown = []
-        deadline = time.monotonic() + 20
-        pauses = [0.31, 0.47, 0.36, 0.52, 0.29, 0.43, 0.38, 0.55]
-        while len(shown) < len(pauses) and time.monotonic() < deadline:
-            page = shown_page(screenshot(x, window), pages)
-            if page is not None or shown:
-                shown.append(page)
-            time.sleep(pauses[len(shown) - 1] if shown else 0.1)
+        wait_for(lambda: shown.append(shown_page(screenshot(x, window), pages)) or len(set(shown) - {None}) >= 3, 30,
+                 pause=0.037)
         print("frame pages in the saver window:", shown, flush=True)
-        check(len(shown) == len(pauses) and None not in shown and len(set(shown)) >= 3,
-              f"the saver window does not show the playback: {shown}")
+        check(len(set(shown) - {None}) >= 3, f"the saver window does not show the playback: {shown}")
 
         deactivated_at = time.monotonic()
         deactivated = command("-deactivate")
@@ -173,8 +173,8 @@ def main():
         check(took < ENDS_WITHIN, f"our hack was still running {took:.2f} s after deactivation")
         check(status is None or (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0) or
               (os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGTERM), f"wait status {status}")
-        time.sleep(0.5)
-        check(processes_of(binary) == [], f"processes of ours left: {processes_of(binary)}")
+        left = wait_for(lambda: not processes_of(binary), 10)
+        check(left, f"processes of ours left: {processes_of(binary)}")
     finally:
         if daemon:
             daemon.terminate()

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The window under a real X server (Xvfb) with real key events (xdotool).
 
-Usage: xvfb_end_to_end.py [EMULATOR...] LATTICE_BINARY
+Usage: xvfb_end_to_end.py SCENARIO [EMULATOR...] LATTICE_BINARY
 (an emulator, such as qemu-user with its options, runs a cross-built binary)
 
 Every picture is checked against the frame pages of a headless run of the
@@ -18,118 +18,18 @@ again at the end. Exits 77 (skipped) only when Xvfb, xdotool, ImageMagick's
 import or tmux is not installed.
 """
 
-import ctypes
-import ctypes.util
+import hashlib
 import os
 import shlex
-import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-PAGE_BYTES = 320 * 200
-PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0),
-           (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85), (85, 255, 255), (255, 85, 85),
-           (255, 85, 255), (255, 255, 85), (255, 255, 255)]
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message, flush=True)
-    return condition
-
-
-class Xserver:
-    def __init__(self, renderer=None):
-        read_end, write_end = os.pipe()
-        # -noreset: an X server resets when its last client leaves, and a
-        # window started in that moment may find no display to open.
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
-        # Under the sanitizers, LeakSanitizer would report at exit what the
-        # system's libraries (D-Bus, a Mesa driver SDL tried) keep allocated
-        # for the life of the process; that is not ours to fix, and the
-        # address and undefined-behaviour checks stay on.
-        self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11", LSAN_OPTIONS="detect_leaks=0")
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.env.pop("SDL_RENDER_DRIVER", None)
-        if renderer:
-            self.env["SDL_RENDER_DRIVER"] = renderer
-
-    def run(self, *arguments, **options):
-        # Nothing here may hang the suite: a tool that waits for the user (as
-        # `import` does for a window that has gone) is stopped.
-        options.setdefault("timeout", 20)
-        return subprocess.run(list(arguments), env=self.env, capture_output=True, text=True, **options)
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(10)
-
-
-def xlib():
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    return x11
-
-
-def destroy_window(display, window):
-    """Another client destroys the window."""
-    x11 = xlib()
-    connection = x11.XOpenDisplay(display.encode())
-    x11.XDestroyWindow(connection, window)
-    x11.XSync(connection, 0)
-    x11.XCloseDisplay(connection)
-
-
-def send_delete_window(display, window):
-    """What a window manager sends when the user closes the window."""
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-    class Event(ctypes.Union):
-        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-    connection = x11.XOpenDisplay(display.encode())
-    event = Event()
-    event.xclient.type = 33  # ClientMessage
-    event.xclient.window = window
-    event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
-    event.xclient.format = 32
-    event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
-    x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event))
-    x11.XFlush(connection)
-    x11.XCloseDisplay(connection)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from support.xtest import (PALETTE, XClient, Xserver, bars_black, check, emulated, ended_within, finish, frame_pages,
+                           page_read, picture_box, run_scenario, screenshot, shown_page, wait_for)
 
 
 class Window:
@@ -138,20 +38,19 @@ class Window:
     def __init__(self, x, lattice, *options, prefix=()):
         """`prefix` runs the program through another command (nohup, a shell), which execs it."""
         self.x = x
+        self.speed = float(options[options.index("--speed") + 1]) if "--speed" in options else 1.0
         self.process = subprocess.Popen([*prefix, *lattice, "--window", *options], env=x.env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.id = None
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and self.process.poll() is None:
-            found = x.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "--name", "^lattice")
-            ids = found.stdout.split()
-            if ids:
-                self.id = int(ids[0])
-                break
-            time.sleep(0.05)
-        if self.id is None:
-            raise RuntimeError("no window appeared: " + self.process.stderr.read().decode())
+        self.id = wait_for(lambda: self.process.poll() is not None or self.find(), 30)
+        if self.id is True or self.id is None:
+            raise RuntimeError("no window appeared: " + finish(self.process))
         x.run("xdotool", "windowfocus", "--sync", str(self.id))
+
+    def find(self):
+        """The id of the program's visible window, or None."""
+        found = self.x.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "--name", "^lattice")
+        ids = found.stdout.split()
+        return int(ids[0]) if ids else None
 
     def title(self):
         return self.x.run("xdotool", "getwindowname", str(self.id)).stdout.strip()
@@ -162,23 +61,16 @@ class Window:
         return float(title[len(prefix):]) if title.startswith(prefix) else None
 
     def wait_for_playback(self, timeout=60):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.frame_delay() is not None:
-                return True
-            time.sleep(0.05)
-        return False
+        return wait_for(lambda: self.frame_delay() is not None, timeout)
 
     def key(self, *names, delay_ms=12):
         self.x.run("xdotool", "key", "--delay", str(delay_ms), *names)
 
     def screenshot(self):
-        shot = subprocess.run(["import", "-window", str(self.id), "-depth", "8", "ppm:-"], env=self.x.env,
-                              capture_output=True, check=True, timeout=20).stdout
-        # P6 header: magic, width, height, maxval, each followed by whitespace
-        fields = shot.split(maxsplit=4)
-        width, height = int(fields[1]), int(fields[2])
-        return width, height, fields[4]
+        return screenshot(self.x, self.id)
+
+    def resize(self, width, height):
+        self.x.run("xdotool", "windowsize", "--sync", str(self.id), str(width), str(height))
 
     def alive(self):
         return self.process.poll() is None
@@ -190,29 +82,40 @@ class Window:
                     return int(line.split()[1])
         return None
 
-    def slow_down(self):
-        """Left arrows until a frame lasts 6.5 s (frameDelay 23552), long
-        enough for pictures of a still window. Queued presses reach the
-        frames' two polls in turn, and only the first acts: two presses a
-        doubling, in batches the 15-key buffer holds."""
-        for batch in (14, 6):
-            wanted = (self.frame_delay() or 0) * 2 ** (batch // 2)
-            self.key(*["Left"] * batch)
-            deadline = time.monotonic() + 20
-            while time.monotonic() < deadline and (self.frame_delay() or 0) < wanted:
-                time.sleep(0.05)
-        time.sleep(0.2)
-        return (self.frame_delay() or 0) >= 23 * 1024
+    def frame_seconds(self):
+        """About how long a playback frame lasts at the frame delay shown:
+        6.5 s at frameDelay 23552, at the pace's speed."""
+        return 6.5 * (self.frame_delay() or 23) / 23552 / self.speed
+
+    def slow_down(self, until=23 * 1024, timeout=90):
+        """Left arrows until frameDelay is `until` or more (23552: a frame
+        lasts 6.5 s, long enough for pictures of a still window), a
+        doubling at a time, each seen in the title before the next."""
+        deadline = time.monotonic() + timeout
+        while (self.frame_delay() or 0) < until and time.monotonic() < deadline:
+            self.key_takes_effect("Left", attempts=1)
+        return (self.frame_delay() or 0) >= until
+
+    def key_takes_effect(self, key, attempts=20):
+        """Presses the key (Left, Right) until the frame delay in the title
+        changes, waiting for it about two frames and a second after each
+        press. A frame polls the keys twice, and only the first poll acts:
+        a press in the frame's wait falls to the second and is lost by
+        design. So the key goes twice, and queued presses reach the two
+        polls in turn: one of them acts, once."""
+        delay = self.frame_delay()
+        for _ in range(attempts):
+            self.key(key, key)
+            if wait_for(lambda: self.frame_delay() != delay, 1 + 2 * self.frame_seconds()):
+                return True
+        return False
 
     def window_gone(self):
         return not self.x.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "--name",
                               "^lattice").stdout.split()
 
     def wait_exit(self, timeout):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            return None
+        return ended_within(self.process, timeout)
 
     def end(self):
         if self.alive():
@@ -220,140 +123,122 @@ class Window:
             self.process.wait()
 
 
-def taps(output, picture, enlarge, exact):
-    """The window's scale along one axis: for each output pixel the two
-    picture pixels it draws from and the weight of the second (of 256), as
-    a linear scale of the picture enlarged by whole factors samples it."""
-    result = []
-    texels = picture * enlarge
-    scale = texels / output
+# The window's pictures at two sizes, by frame page: what the sharp scaling
+# shows, bars included (the RGB bytes of a screenshot, hashed).
+SHA256_OF_PAGES = {
+    (960, 720): ["6ca0a597a8a746a9bd2b304447363a954e5bf99a92e47c63eb5026b553c5351d",
+                 "a59cf4565c7caa3a6379ff9bc0ee16a8aa6bcfbdeab0157115b9f33bc317aad3",
+                 "cc7c733ce77485e2e121518f9b100c6dd1a080a54a3fbfeae903a7ce73e3f58e",
+                 "61f482dbcff7b1b43fc127d934419559bfd7c8383cadafdab4a92bf155855110",
+                 "56cbc3898a807a8c9142774b60107e1192bc23d29372e15ce4914c938a990e7e",
+                 "31ab8f43d10c145d44a26e02004a76e55384edd3b57e8b2e216fd8c4d7c1a859"],
+    (1100, 600): ["27a8398f5dcf0854bee260b35e50feb2a0f70e5acc7d4dd93663cf13abcbca6e",
+                  "b2262df66f285c41f592d4b84936a773ad4d35883d6a511cfb3f0edbc4b83976",
+                  "85eb717962773d3c752a17c8187dd6d709fc388fb29143f83cf34faf6366b507",
+                  "3cf551a283a848a10a9bfb61c79cc77e3dcaff6b1e2c1b885cdbfe3fcddf9cab",
+                  "1649a12fcd6d68474f68348b552bc97ad15f92cbf473161b700136c0de345306",
+                  "f4214d2d94ae8c3270917782b60c2da10442707780ddb4edb92e5de1cfc5eeb7"],
+}
+
+
+def hashed_page(shot):
+    """The frame page (1 to 6) whose known picture the screenshot is, or
+    None (and None at a size without known pictures)."""
+    known = SHA256_OF_PAGES.get(shot[:2])
+    digest = hashlib.sha256(shot[2]).hexdigest()
+    return known.index(digest) + 1 if known and digest in known else None
+
+
+def axis_taps(output, source):
+    """For each output pixel along an axis: the source pixel its centre
+    falls in, the neighbour on the nearer side (the only other one it may be
+    blended with), and whether it lies on the edge of its source pixel's
+    block (the only place a blend may be)."""
+    own = [min(int((o + 0.5) * source / output), source - 1) for o in range(output)]
+    taps = []
     for o in range(output):
-        if exact:
-            p = o * picture // output
-            result.append((p, p, 0))
-            continue
-        at = min(max((o + 0.5) * scale - 0.5, 0.0), texels - 1.0)
-        texel = int(at)
-        nxt = min(texel + 1, texels - 1)
-        first, second = texel // enlarge, nxt // enlarge
-        fraction = (at - texel) * 256.0
-        weight = 0 if first == second else int(fraction) + (1 if fraction - int(fraction) >= 0.5 else 0)
-        if weight == 0:
-            second = first
-        if weight == 256:
-            first, weight = second, 0
-        result.append((first, second, weight))
-    return result
+        centre = (o + 0.5) * source / output
+        near = min(max(own[o] + (1 if centre - own[o] >= 0.5 else -1), 0), source - 1)
+        edge = (o > 0 and own[o - 1] != own[o]) or (o + 1 < output and own[o + 1] != own[o])
+        taps.append((own[o], near, edge))
+    return taps
 
 
-def placement(width, height, scaling):
-    """Where the picture goes in a window of this size, and how it is
-    scaled: (left, top, width, height, exact, enlarge_x, enlarge_y)."""
-    room_w, room_h = min(width, 3200), min(height, 2400)
+def scaled_into(shot, page, box, blended_rows=True):
+    """True when the screenshot shows the page scaled into the box, black
+    around it: every pixel within a source pixel's block is its colour, and
+    only a pixel on the edge of a block may be a blend, channel by channel
+    between its colour and its nearer neighbours'. With `blended_rows`
+    false, every source row is whole output rows, none blended."""
+    width, height, pixels = shot
+    left, top, w, h = box
+    if w <= 0 or h <= 0 or left + w > width or top + h > height or not bars_black(shot, box):
+        return False
+    columns, rows = axis_taps(w, 320), axis_taps(h, 200)
+    for y, (row, near_row, row_edge) in enumerate(rows):
+        line = 3 * ((top + y) * width + left)
+        ys = (row, near_row) if row_edge and blended_rows else (row,)
+        for x, (column, near_column, column_edge) in enumerate(columns):
+            at = line + 3 * x
+            pixel = pixels[at:at + 3]
+            colour = PALETTE[page[row * 320 + column]]
+            if pixel == bytes(colour):
+                continue
+            if not column_edge and len(ys) == 1:
+                return False
+            xs = (column, near_column) if column_edge else (column,)
+            around = [PALETTE[page[r * 320 + c]] for r in ys for c in xs]
+            if any(not min(a[i] for a in around) <= pixel[i] <= max(a[i] for a in around) for i in range(3)):
+                return False
+    return True
 
-    def centred(w, h, exact):
-        return ((width - w) // 2, (height - h) // 2, w, h, exact, -(-w // 320), -(-h // 200))
 
-    if scaling == "stretch":
-        return centred(room_w, room_h, False)
-    if scaling == "integer":
-        for rows in range(room_h // 200, 0, -1):
-            if rows * 200 * 4 // 3 <= room_w:
-                return centred(rows * 200 * 4 // 3, rows * 200, rows * 200 * 4 // 3 % 320 == 0)
-    multiple = min(room_w // 1600, room_h // 1200)
-    if multiple >= 1:
-        return centred(multiple * 1600, multiple * 1200, True)
-    if room_w * 3 >= room_h * 4:
-        return centred(room_h * 4 // 3, room_h, False)
-    return centred(room_w, room_w * 3 // 4, False)
-
-
-def blend(a, b, weight):
-    return tuple((x * (256 - weight) + y * weight + 128) >> 8 for x, y in zip(a, b))
-
-
-def expected_rows(page, width, height, scaling):
-    """The window's picture of a page, row by row as RGB bytes, black bars
-    included; each row is worked out when it is asked for."""
-    left, top, w, h, exact, enlarge_x, enlarge_y = placement(width, height, scaling)
-    columns = taps(w, 320, enlarge_x, exact)
-    rows = taps(h, 200, enlarge_y, exact)
-    bar_left, bar_right = b"\0\0\0" * left, b"\0\0\0" * (width - left - w)
-    black_row = b"\0\0\0" * width
-    made = {}
-    for y in range(height):
-        if y < top or y >= top + h:
-            yield black_row
-            continue
-        row_tap = rows[y - top]
-        if row_tap not in made:
-            first, second, weight = row_tap
-            mixed = [blend(PALETTE[page[first * 320 + c]], PALETTE[page[second * 320 + c]], weight) for c in range(320)]
-            made[row_tap] = bar_left + b"".join(
-                bytes(mixed[a] if wc == 0 else blend(mixed[a], mixed[b], wc)) for a, b, wc in columns) + bar_right
-        yield made[row_tap]
+def integer_box(shot, page):
+    """The box of --scaling integer: the 4:3 picture, centred, each source
+    row the same whole number of output rows, as many as fit (the picture
+    never beyond 3200x2400); None when the screenshot does not show the
+    page so."""
+    width, height = shot[:2]
+    fitting = [m for m in range(1, 13) if 200 * m <= min(height, 2400) and 800 * m // 3 <= min(width, 3200)]
+    if not fitting:
+        return None
+    h = 200 * max(fitting)
+    w = h * 4 // 3
+    box = ((width - w) // 2, (height - h) // 2, w, h)
+    return box if scaled_into(shot, page, box, blended_rows=False) else None
 
 
 def shows_exactly(shot, page, scaling="sharp"):
-    width, height, pixels = shot
-    stride = 3 * width
-    return all(pixels[y * stride:(y + 1) * stride] == row
-               for y, row in enumerate(expected_rows(page, width, height, scaling)))
+    """The screenshot shows the page as the scaling promises: sharp, in the
+    largest centred 4:3 box; stretch, over the whole window; integer, in
+    whole rows a pixel, centred."""
+    width, height = shot[:2]
+    if scaling == "integer":
+        return integer_box(shot, page) is not None
+    box = (0, 0, width, height) if scaling == "stretch" else picture_box(width, height)
+    return scaled_into(shot, page, box)
 
 
-def shown_page(shot, scaling="sharp"):
-    """The page the screenshot shows, read at the centre of each picture
-    pixel's place (which the scaling never blends at 3 or more output
-    pixels a pixel)."""
-    width, height, pixels = shot
-    left, top, w, h = placement(width, height, scaling)[:4]
-    page = bytearray(PAGE_BYTES)
-    colours = {bytes(c): n for n, c in enumerate(PALETTE)}
-    for y in range(200):
-        out_y = top + int((y + 0.5) * h / 200)
-        for x in range(320):
-            at = 3 * (out_y * width + left + int((x + 0.5) * w / 320))
-            page[y * 320 + x] = colours.get(pixels[at:at + 3], 0)
-    return bytes(page)
-
-
-def exact_page(window, pages, scaling="sharp", tries=3):
+def exact_page(window, pages, scaling="sharp", size=None, timeout=30):
     """The frame page (1 to 6) that a screenshot shows exactly, scaled as
-    the window scales it, or None. A picture caught while the window is
-    being drawn may mix two frames, so up to `tries` are taken."""
-    for _ in range(tries):
+    the window scales it (at the given size), or None. A picture caught
+    while the window is being drawn may mix two frames, or come before a
+    resize has been drawn: screenshots are taken until one shows a page."""
+    def look():
         shot = window.screenshot()
-        for number in range(1, 7):
-            if shows_exactly(shot, pages[number], scaling):
-                return number
-    return None
+        if shot is None or (size and shot[:2] != size):
+            return None
+        return next((n for n in range(1, 7) if shows_exactly(shot, pages[n], scaling)), None)
+    return wait_for(look, timeout)
 
 
-def matching_page(shot, pages):
-    """The frame page (1 to 6) that the screenshot shows, scaled to a 4:3
-    place in the window, or None. Each picture pixel is read at the centre
-    of its place, which the scaling never blends."""
-    width, height, pixels = shot
-    if width * 3 >= height * 4:
-        place_h, place_w = height, height * 4 // 3
-    else:
-        place_w, place_h = width, width * 3 // 4
-    left, top = (width - place_w) // 2, (height - place_h) // 2
-    bars_black = all(pixels[3 * (y * width + x):3 * (y * width + x) + 3] == b"\0\0\0"
-                     for y in (0, height - 1) for x in range(0, left)) if left else True
-    colours = []
-    for y in range(200):
-        out_y = top + int((y + 0.5) * place_h / 200)
-        for x in range(320):
-            out_x = left + int((x + 0.5) * place_w / 320)
-            at = 3 * (out_y * width + out_x)
-            colours.append(pixels[at:at + 3])
-    palette = [bytes(c) for c in PALETTE]
-    for number in range(1, 7):
-        page = pages[number]
-        if all(colours[i] == palette[page[i]] for i in range(PAGE_BYTES)):
-            return number if bars_black else None
-    return None
+def pages_seen(window, pages, distinct, timeout=30):
+    """Screenshots until `distinct` different frame pages have been seen
+    (a half-drawn frame shows none): the pages seen in turn."""
+    seen = []
+    wait_for(lambda: seen.append(shown_page(window.screenshot(), pages)) or len(set(seen) - {None}) >= distinct,
+             timeout, pause=0.037)
+    return seen
 
 
 def end_with_key(window, key, attempts=20):
@@ -367,49 +252,183 @@ def end_with_key(window, key, attempts=20):
     return None
 
 
+def no_display(lattice):
+    """No display: a one-line error naming the alternatives, status 2.
+    Nothing in the environment names a display, and standard output is no
+    terminal: no window that runs unseen (SDL's offscreen driver), no
+    terminal picture, one line and status 2."""
+    with Xserver() as x:
+        nowhere = subprocess.run([*lattice, "--window"], env=dict(x.env, DISPLAY=":65000"), capture_output=True,
+                                 text=True, timeout=30)
+        check(nowhere.returncode == 2, f"no display: status {nowhere.returncode}")
+        check("--headless" in nowhere.stderr and "--terminal" in nowhere.stderr and nowhere.stderr.count("\n") == 1,
+              f"no display: message {nowhere.stderr!r}")
+        bare = {k: v for k, v in x.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        unseen = subprocess.run(lattice, env=bare, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                timeout=30)
+        check(unseen.returncode == 2 and unseen.stderr.count("\n") == 1 and "--terminal" in unseen.stderr,
+              f"no display named: status {unseen.returncode}, message {unseen.stderr!r}")
+
+
+def playback(lattice):
+    """Playback shows the frame pages in turn; Esc ends it, and Enter does
+    too."""
+    pages = frame_pages(lattice)
+    with Xserver() as x:
+        window = Window(x, lattice, "--fast")
+        check(window.wait_for_playback(), "playback did not start")
+        check(window.frame_delay() == 23, f"title {window.title()!r}")
+        shown = pages_seen(window, pages, 4)
+        print("frame pages on screen:", shown, flush=True)
+        check(len(set(shown) - {None}) >= 4, f"the screenshots do not show the pages changing: {shown}")
+        check(end_with_key(window, "Escape") == 0, "Esc did not end playback with status 0")
+        check(window.window_gone(), "window still there after Esc")
+        window.end()
+
+        window = Window(x, lattice, "--fast")
+        check(window.wait_for_playback(), "playback did not start")
+        check(end_with_key(window, "Return") == 0, "Enter did not end playback with status 0")
+        check(window.window_gone(), "window still there after Enter")
+        window.end()
+
+
+def resized(lattice):
+    """A resized window keeps the picture at 4:3, in black bars."""
+    pages = frame_pages(lattice)
+    with Xserver() as x:
+        window = Window(x, lattice, "--fast")
+        check(window.wait_for_playback(), "playback did not start")
+        window.resize(1100, 600)
+        shot = wait_for(lambda: (lambda s: s if s and s[:2] == (1100, 600) and shown_page(s, pages) else None)(
+            window.screenshot()), 30)
+        check(shot is not None, f"resized window shows no frame page at 4:3 in 1100x600: {window.screenshot()[:2]}")
+        window.end()
+
+
+def broken_opengl(lattice):
+    """OpenGL that cannot load its driver (Mesa says so on standard error):
+    the window is drawn another way, and shows the playback."""
+    pages = frame_pages(lattice)
+    with Xserver() as x:
+        x.env["LIBGL_DRIVERS_PATH"] = os.path.join(os.sep, "nonexistent")
+        window = Window(x, lattice, "--fast")
+        check(window.wait_for_playback(), "broken OpenGL: playback did not start")
+        shown = pages_seen(window, pages, 2)
+        check(len(set(shown) - {None}) >= 2, f"broken OpenGL: the window does not show the playback: {shown}")
+        check(end_with_key(window, "Escape") == 0, "broken OpenGL: Esc did not end it with status 0")
+        window.end()
+
+
+def close(lattice):
+    """Closing the window in the middle of a long wait ends it at once."""
+    with Xserver() as x, XClient(x.display) as client:
+        window = Window(x, lattice, "--fast", "--speed", "0.1")
+        check(window.wait_for_playback(), "playback did not start")
+        window.slow_down(until=23 * 64)
+        delay = window.frame_delay() or 0
+        check(delay >= 23 * 64, f"left arrows did not slow playback: frameDelay {delay}")
+        # The title changes as the frame of 1472 passes or more (4 seconds
+        # at this speed) begins: the close comes inside its wait.
+        closed = time.monotonic()
+        client.send_delete_window(window.id)
+        status = window.wait_exit(10)
+        took = time.monotonic() - closed
+        errors = finish(window.process)
+        print(f"closed at frameDelay {delay}: ended after {took:.3f} s", flush=True)
+        check(status == 0 and took < 1.0 and not errors,
+              f"window close: status {status} after {took:.3f} s, standard error {errors!r}")
+
+
+def flood(lattice):
+    """A thousand keys other than Enter and Esc change nothing for good."""
+    pages = frame_pages(lattice)
+    with Xserver() as x:
+        window = Window(x, lattice, "--fast")
+        check(window.wait_for_playback(), "playback did not start")
+        keys = ["a", "Right", "space", "F1", "ctrl+c", "shift+k", "Home", "9", "Tab", "ctrl+Pause"] * 100
+        for start in range(0, len(keys), 100):
+            window.key(*keys[start:start + 100], delay_ms=1)
+        # The pages go on changing: the program has read the keys sent
+        # before the screenshots and goes on.
+        shown = pages_seen(window, pages, 3)
+        check(window.alive(), "the flood of keys ended the program")
+        check(len(set(shown) - {None}) >= 3, f"after the flood the window shows no playback: {shown}")
+        delay = window.frame_delay()
+        check(delay is not None and delay <= 23, f"after the flood: title {window.title()!r}")
+        check(end_with_key(window, "Escape") == 0, "Esc after the flood did not end it with status 0")
+        window.end()
+
+
+def signals(lattice):
+    """SIGTERM, SIGINT and SIGHUP end it cleanly, with status 0; every other
+    signal that ends a process ends it cleanly too, by that signal. A
+    signal ignored when the program starts stays ignored."""
+    with Xserver() as x:
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1, signal.SIGALRM):
+            window = Window(x, lattice, "--fast")
+            check(window.wait_for_playback(), "playback did not start")
+            window.process.send_signal(number)
+            status = window.wait_exit(10)
+            expected = 0 if number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP) else -number
+            check(status == expected, f"{signal.Signals(number).name}: status {status}, not {expected}")
+            check(window.window_gone(), f"window still there after {signal.Signals(number).name}")
+            window.end()
+
+        for prefix, number in ((["nohup"], signal.SIGHUP),
+                               (["sh", "-c", "trap '' INT; exec \"$@\"", "sh"], signal.SIGINT)):
+            window = Window(x, lattice, "--fast", prefix=prefix)
+            check(window.wait_for_playback(), "playback did not start")
+            window.process.send_signal(number)
+            # The signal has been taken once a key sent after it is.
+            check(end_with_key(window, "Escape") == 0, f"{' '.join(prefix[:2])}: Esc did not end it with status 0")
+            check(window.process.returncode == 0,
+                  f"{' '.join(prefix[:2])}: ended by {signal.Signals(number).name}")
+            window.end()
+
+
 USER_LINES = ["the user's own line", "and another one"]
 
 
-def users_terminal_comes_back(x, lattice):
+def users_terminal(lattice):
     """The terminal the window was started from, in tmux: the text screen
     ("1", cleared, and blank at the end) is its alternate screen, so the
     user's own lines are there again when the program has ended."""
-    with tempfile.TemporaryDirectory() as scratch:
+    with Xserver() as x, tempfile.TemporaryDirectory() as scratch:
         socket, pid_file, status_file = (os.path.join(scratch, name) for name in ("tmux.sock", "pid", "status"))
         env = {k: v for k, v in x.env.items() if k != "TMUX"}
 
         def tmux(*arguments):
             return subprocess.run(["tmux", "-S", socket, *arguments], env=env, capture_output=True, text=True,
-                                  timeout=20).stdout.strip()
+                                  timeout=30).stdout.strip()
 
-        inner = "echo $$ > %s; exec %s --window --fast" % (shlex.quote(pid_file), shlex.join(lattice))
-        script = "printf '%%s\\n' %s; { sh -c %s; echo $? > %s; } 2>/dev/null; sleep 600" % (
-            " ".join(shlex.quote(line) for line in USER_LINES), shlex.quote(inner), shlex.quote(status_file))
+        def read(path):
+            try:
+                with open(path) as f:
+                    return f.read().strip() or None
+            except OSError:
+                return None
+
+        # The pid goes to a file of its own first and is renamed: a file
+        # there holds the whole pid.
+        inner = "echo $$ > %s.new && mv %s.new %s; exec %s --window --fast" % (
+            shlex.quote(pid_file), shlex.quote(pid_file), shlex.quote(pid_file), shlex.join(lattice))
+        script = "printf '%%s\\n' %s; { sh -c %s; echo $? > %s.new && mv %s.new %s; } 2>/dev/null; sleep 600" % (
+            " ".join(shlex.quote(line) for line in USER_LINES), shlex.quote(inner), shlex.quote(status_file),
+            shlex.quote(status_file), shlex.quote(status_file))
         tmux("new-session", "-d", "-s", "window", "-x", "80", "-y", "24", script)
         try:
-            deadline = time.monotonic() + 20
-            pid = None
-            while pid is None and time.monotonic() < deadline:
-                found = x.run("xdotool", "search", "--onlyvisible", "--pid",
-                              open(pid_file).read().strip() if os.path.exists(pid_file) else "0", "--name", "^lattice")
-                if found.stdout.split():
-                    with open(pid_file) as f:
-                        pid = int(f.read())
-                time.sleep(0.05)
-            if not check(pid is not None, "tmux: no window appeared"):
+            pid = wait_for(lambda: read(pid_file), 30)
+            found = pid and wait_for(lambda: x.run("xdotool", "search", "--onlyvisible", "--pid", pid, "--name",
+                                                   "^lattice").stdout.split(), 30)
+            if not check(found, f"tmux: no window appeared (pid {pid})"):
                 return
             # The text screen opens as the program starts, once the window is up.
-            shown_by = time.monotonic() + 10
-            while tmux("display-message", "-p", "-t", "window", "#{alternate_on}") != "1" and time.monotonic() < shown_by:
-                time.sleep(0.05)
-            shown = tmux("display-message", "-p", "-t", "window", "#{alternate_on}")
-            check(shown == "1", f"tmux: the text screen is not the alternate screen while the window runs ({shown})")
-            os.kill(pid, signal.SIGTERM)
-            while not os.path.exists(status_file) and time.monotonic() < deadline + 10:
-                time.sleep(0.05)
-            time.sleep(0.2)
-            status = open(status_file).read().strip() if os.path.exists(status_file) else None
+            shown = wait_for(lambda: tmux("display-message", "-p", "-t", "window", "#{alternate_on}") == "1", 30)
+            check(shown, "tmux: the text screen is not the alternate screen while the window runs")
+            os.kill(int(pid), signal.SIGTERM)
+            status = wait_for(lambda: read(status_file), 30)
             check(status == "0", f"tmux: SIGTERM gave status {status}")
+            # The shell writes the status once the program has ended and put the screen back.
             shown = tmux("display-message", "-p", "-t", "window", "#{alternate_on},#{cursor_x},#{cursor_y}")
             lines = tmux("capture-pane", "-p", "-t", "window").split("\n")
             check(shown == "0,0,%d" % len(USER_LINES) and lines == USER_LINES,
@@ -418,72 +437,85 @@ def users_terminal_comes_back(x, lattice):
             subprocess.run(["tmux", "-S", socket, "kill-server"], env=env, capture_output=True)
 
 
-def check_pictures(lattice, pages, renderer):
-    """Build-up, playback, resizes and the other scalings, pixel for pixel."""
-    name = renderer or "default"
-    x = Xserver(renderer)
-    try:
-        # The build-up: each picture is a page of the drawing so far, scaled.
-        # The first strokes come after some 600 steps: twenty times the pace.
-        window = Window(x, lattice, "--speed", "20")
-        time.sleep(2.5)
-        drawn = []
-        for _ in range(4):
-            shot = window.screenshot()
-            page = shown_page(shot)
-            if any(page) and set(page) <= {0, 9, 12} and shows_exactly(shot, page):
-                drawn.append(page)
-            time.sleep(0.2)
-        check(len(drawn) >= 2 and len(set(drawn)) >= 2, f"{name}: build-up pictures not exact or not changing")
-        window.key("Return")
-        check(window.wait_for_playback(), f"{name}: Enter did not start playback")
-        window.end()
+def strokes_drawn(window):
+    """A screenshot of the build-up with strokes on it, and the page it
+    shows: or None."""
+    shot = window.screenshot()
+    if shot is None:
+        return None
+    page = page_read(shot)
+    return (shot, page) if page and any(page) and set(page) <= {0, 9, 12} else None
 
-        window = Window(x, lattice, "--fast")
+
+def build_up_pictures(x, lattice, pages, name):
+    """The build-up: each picture is a page of the drawing so far, scaled.
+    The first strokes come after some 600 steps: twenty times the pace."""
+    window = Window(x, lattice, "--speed", "20")
+    drawn = []
+
+    def look():
+        seen = strokes_drawn(window)
+        if seen and shows_exactly(*seen) and seen[1] not in drawn:
+            drawn.append(seen[1])
+        return len(drawn) >= 2
+    check(wait_for(look, 60), f"{name}: build-up pictures not exact or not changing")
+    window.key("Return")
+    check(window.wait_for_playback(), f"{name}: Enter did not start playback")
+    window.end()
+
+
+def playback_pictures(x, lattice, pages, name):
+    """Playback, resizes and a still window."""
+    window = Window(x, lattice, "--fast")
+    check(window.wait_for_playback(), f"{name}: playback did not start")
+    shown = []
+    wait_for(lambda: shown.append(exact_page(window, pages)) or len(set(shown) - {None}) >= 2, 30, pause=0.037)
+    print(f"{name}: frame pages shown exactly: {shown}", flush=True)
+    check(len(set(shown) - {None}) >= 2, f"{name}: playback pictures {shown}")
+    # The very pixels, at the sizes whose pictures are known.
+    check(wait_for(lambda: hashed_page(window.screenshot()), 30), f"{name}: no known picture at 960x720")
+    window.resize(1100, 600)
+    check(exact_page(window, pages, size=(1100, 600)) is not None,
+          f"{name}: no exact frame page after a resize to 1100x600")
+    check(wait_for(lambda: hashed_page(window.screenshot()), 30), f"{name}: no known picture at 1100x600")
+    # A still window (a frame of half a minute), and resized again.
+    check(window.slow_down(), f"{name}: left arrows did not slow playback")
+    check(exact_page(window, pages) is not None, f"{name}: the still picture is not a frame page")
+    # Portrait, and within the screen (a screenshot shows only what is on it).
+    window.resize(600, 860)
+    check(exact_page(window, pages, size=(600, 860)) is not None,
+          f"{name}: no exact frame page after a resize to 600x860")
+    window.end()
+
+
+def scaling_pictures(x, lattice, pages, name):
+    """The other scalings, and resized."""
+    for scaling in ("integer", "stretch"):
+        window = Window(x, lattice, "--fast", "--scaling", scaling)
         check(window.wait_for_playback(), f"{name}: playback did not start")
-        shown = []
-        for pause in (0.0, 0.31, 0.47, 0.36, 0.52):
-            time.sleep(pause)
-            shown.append(exact_page(window, pages))
-        print(f"{name}: frame pages shown exactly: {shown}", flush=True)
-        # Five random throws of six pages: two or more differ but for one
-        # time in 1,300.
-        check(None not in shown and len(set(shown)) >= 2, f"{name}: playback pictures {shown}")
-        x.run("xdotool", "windowsize", "--sync", str(window.id), "1100", "600")
-        time.sleep(0.3)
-        check(exact_page(window, pages) is not None, f"{name}: no exact frame page after a resize to 1100x600")
-        # A still window (a frame of half a minute), and resized again.
-        check(window.slow_down(), f"{name}: left arrows did not slow playback")
-        check(exact_page(window, pages, tries=1) is not None, f"{name}: the still picture is not a frame page")
-        # Portrait, and within the screen (a screenshot shows only what is on it).
-        x.run("xdotool", "windowsize", "--sync", str(window.id), "600", "860")
-        time.sleep(0.3)
-        check(exact_page(window, pages, tries=1) is not None, f"{name}: no exact frame page after a resize to 600x860")
+        check(exact_page(window, pages, scaling) is not None, f"{name}: --scaling {scaling} shows no frame page")
+        window.resize(1100, 600)
+        check(exact_page(window, pages, scaling, size=(1100, 600)) is not None,
+              f"{name}: --scaling {scaling} shows no frame page at 1100x600")
         window.end()
 
-        for scaling in ("integer", "stretch"):
-            window = Window(x, lattice, "--fast", "--scaling", scaling)
-            check(window.wait_for_playback(), f"{name}: playback did not start")
-            check(exact_page(window, pages, scaling) is not None, f"{name}: --scaling {scaling} shows no frame page")
-            x.run("xdotool", "windowsize", "--sync", str(window.id), "1100", "600")
-            time.sleep(0.3)
-            check(exact_page(window, pages, scaling) is not None,
-                  f"{name}: --scaling {scaling} shows no frame page at 1100x600")
-            window.end()
-    finally:
-        x.stop()
+
+def pictures(lattice, renderer, part):
+    """Pictures drawn one way, pixel for pixel, in parts that run side by side."""
+    with Xserver(renderer) as x:
+        part(x, lattice, frame_pages(lattice), renderer or "default")
 
 
-def check_huge_window(lattice, pages):
+def huge(lattice):
     """A window of any size: the picture stays at 3200x2400, centred in
     black, and the program small."""
-    x = Xserver()
-    try:
+    pages = frame_pages(lattice)
+    with Xserver() as x:
         # AddressSanitizer's shadow memory and quarantine make any program
         # larger, and so does an emulator, whose own memory is the process's
         # too: there only the growth counts.
         with open(lattice[-1], "rb") as f:
-            sanitized = b"__asan_init" in f.read() or len(lattice) > 1
+            sanitized = b"__asan_init" in f.read() or emulated(lattice)
         window = Window(x, lattice, "--fast")
         check(window.wait_for_playback(), "huge: playback did not start")
         before = window.resident_kb() or 0
@@ -492,204 +524,78 @@ def check_huge_window(lattice, pages):
         peak = window.resident_kb("VmHWM") or 0
         print(f"window of 960x720: {peak // 1024} MB at most", flush=True)
         check(sanitized or peak <= 40 * 1024, f"huge: {peak} kB at most at 960x720, more than 40 MB")
-        for size in ("5000", "32767"):
-            x.run("xdotool", "windowsize", "--sync", str(window.id), size, size)
-            time.sleep(2)
+        for size in (5000, 32767):
+            window.resize(size, size)
+            # The program has drawn at the new size once a key pressed after
+            # the resize has slowed playback: it handles the window's events
+            # in turn, and draws before its next frame begins.
+            check(window.key_takes_effect("Left"), f"huge: a {size}x{size} window takes no keys")
             resident = window.resident_kb() or 0
             print(f"window of {size}x{size}: {resident // 1024} MB resident, {before // 1024} MB before", flush=True)
             check(window.alive() and resident - before < 100 * 1024 and (sanitized or resident < 200 * 1024),
                   f"huge: {size}x{size} window, {resident} kB resident, {before} kB before")
-        x.run("xdotool", "windowsize", "--sync", str(window.id), "960", "720")
-        time.sleep(0.3)
-        check(exact_page(window, pages) is not None, "huge: no exact frame page once back at 960x720")
+        window.resize(960, 720)
+        check(exact_page(window, pages, size=(960, 720)) is not None, "huge: no exact frame page once back at 960x720")
         check(end_with_key(window, "Escape") == 0, "huge: Esc did not end it with status 0")
         window.end()
-    finally:
-        x.stop()
 
 
-def check_server_loss(lattice):
+def server_loss(lattice, how):
     """The X server going away ends the program as closing the window
     does: status 0, nothing on standard error. A stopped server is cut off
     soon after SIGTERM, also when the run has already ended and closes its
     window."""
-    for how in ("windowkill", "destroyed", "server killed", "server stopped"):
-        x = Xserver()
-        try:
-            window = Window(x, lattice, "--fast")
-            check(window.wait_for_playback(), f"{how}: playback did not start")
-            started = time.monotonic()
-            if how == "windowkill":
-                x.run("xdotool", "windowkill", str(window.id))
-            elif how == "destroyed":
-                destroy_window(x.display, window.id)
-            elif how == "server killed":
-                x.process.kill()
-            else:
-                x.process.send_signal(signal.SIGSTOP)
-                time.sleep(0.5)
-                started = time.monotonic()
-                window.process.terminate()
-            status = window.wait_exit(5)
-            took = time.monotonic() - started
-            errors = window.process.stderr.read().decode() if status is not None else "(still running)"
-            print(f"{how}: status {status} after {took:.3f} s", flush=True)
-            check(status == 0 and not errors, f"{how}: status {status}, standard error {errors!r}")
-            if how == "server stopped":
-                check(took < 1.0, f"SIGTERM with the X server stopped took {took:.3f} s")
-            window.end()
-        finally:
-            x.process.send_signal(signal.SIGCONT)
+    with Xserver() as x:
+        window = Window(x, lattice, "--fast")
+        check(window.wait_for_playback(), f"{how}: playback did not start")
+        started = time.monotonic()
+        if how == "windowkill":
+            x.run("xdotool", "windowkill", str(window.id))
+        elif how == "destroyed":
+            with XClient(x.display) as client:
+                client.destroy(window.id)
+        elif how == "server_killed":
             x.process.kill()
-            x.process.wait(10)
-
-
-def main():
-    lattice = sys.argv[1:]
-    for tool in ("Xvfb", "xdotool", "import", "tmux"):
-        if not shutil.which(tool):
-            print(f"SKIP: {tool} is not installed")
-            return 77
-
-    with tempfile.TemporaryDirectory() as scratch:
-        dump = os.path.join(scratch, "pages.bin")
-        subprocess.run([*lattice, "--headless", "--dump-pages", dump], check=True)
-        with open(dump, "rb") as f:
-            data = f.read()
-        pages = [data[n * PAGE_BYTES:(n + 1) * PAGE_BYTES] for n in range(8)]
-
-    x = Xserver()
-    try:
-        # No display: a one-line error naming the alternatives, status 2.
-        nowhere = subprocess.run([*lattice, "--window"], env=dict(x.env, DISPLAY=":65000"), capture_output=True,
-                                 text=True, timeout=20)
-        check(nowhere.returncode == 2, f"no display: status {nowhere.returncode}")
-        check("--headless" in nowhere.stderr and "--terminal" in nowhere.stderr and nowhere.stderr.count("\n") == 1,
-              f"no display: message {nowhere.stderr!r}")
-        # Nothing in the environment names a display, and standard output is
-        # no terminal: no window that runs unseen (SDL's offscreen driver), no
-        # terminal picture, one line and status 2.
-        bare = {k: v for k, v in x.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-        unseen = subprocess.run(lattice, env=bare, stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                timeout=20)
-        check(unseen.returncode == 2 and unseen.stderr.count("\n") == 1 and "--terminal" in unseen.stderr,
-              f"no display named: status {unseen.returncode}, message {unseen.stderr!r}")
-
-        # Playback shows the frame pages in turn; Esc ends it.
-        window = Window(x, lattice, "--fast")
-        check(window.wait_for_playback(), "playback did not start")
-        check(window.frame_delay() == 23, f"title {window.title()!r}")
-        # A screenshot holds the X server for a while (and so the program's
-        # next present), so the pages caught depend on timing: each pause
-        # spans a dozen frames or more, uneven, never a whole number of
-        # cycles, which makes the page after it close to a throw of a die.
-        shown = []
-        for pause in (0.0, 0.31, 0.47, 0.36, 0.52, 0.29, 0.43, 0.38, 0.55, 0.33):
-            time.sleep(pause)
-            shown.append(matching_page(window.screenshot(), pages))
-        print("frame pages on screen:", shown, flush=True)
-        check(all(s is not None for s in shown), f"screenshots that show no frame page: {shown}")
-        changes = sum(1 for a, b in zip(shown, shown[1:]) if a != b)
-        check(changes >= 4 and len(set(shown)) >= 3, f"the screenshots do not show the pages changing: {shown}")
-        check(end_with_key(window, "Escape") == 0, "Esc did not end playback with status 0")
-        check(window.window_gone(), "window still there after Esc")
+        else:
+            x.process.send_signal(signal.SIGSTOP)
+            time.sleep(0.5)  # into a wait on the stopped server: nothing outside can see it
+            started = time.monotonic()
+            window.process.terminate()
+        status = window.wait_exit(10)
+        took = time.monotonic() - started
+        errors = finish(window.process) if status is not None else "(still running)"
+        print(f"{how}: status {status} after {took:.3f} s", flush=True)
+        check(status == 0 and not errors, f"{how}: status {status}, standard error {errors!r}")
+        if how == "server_stopped":
+            check(took < 1.0, f"SIGTERM with the X server stopped took {took:.3f} s")
         window.end()
 
-        # Enter in playback ends it too.
-        window = Window(x, lattice, "--fast")
-        check(window.wait_for_playback(), "playback did not start")
-        check(end_with_key(window, "Return") == 0, "Enter did not end playback with status 0")
-        check(window.window_gone(), "window still there after Enter")
-        window.end()
 
-        # A resized window keeps the picture at 4:3, in black bars.
-        window = Window(x, lattice, "--fast")
-        check(window.wait_for_playback(), "playback did not start")
-        x.run("xdotool", "windowsize", "--sync", str(window.id), "1100", "600")
-        time.sleep(0.3)
-        shot = window.screenshot()
-        check(shot[:2] == (1100, 600), f"window size after resize: {shot[:2]}")
-        check(matching_page(shot, pages) is not None, "resized window shows no frame page at 4:3")
-        window.end()
+PICTURE_PARTS = {"buildup": build_up_pictures, "playback": playback_pictures, "scalings": scaling_pictures}
 
-        # Closing the window in the middle of a long wait ends it at once.
-        window = Window(x, lattice, "--fast", "--speed", "0.1")
-        check(window.wait_for_playback(), "playback did not start")
-        # Queued presses reach the frames' two polls in turn: every frame
-        # doubles frameDelay once while they last.
-        window.key(*["Left"] * 12)
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline and (window.frame_delay() or 0) < 23 * 64:
-            time.sleep(0.05)
-        delay = window.frame_delay() or 0
-        check(delay >= 23 * 64, f"left arrows did not slow playback: frameDelay {delay}")
-        time.sleep(0.3)  # into the wait of 1472 passes or more: 4 seconds at this speed
-        closed = time.monotonic()
-        send_delete_window(x.display, window.id)
-        status = window.wait_exit(5)
-        took = time.monotonic() - closed
-        errors = window.process.stderr.read().decode() if status is not None else "(still running)"
-        print(f"closed at frameDelay {delay}: ended after {took:.3f} s", flush=True)
-        check(status == 0 and took < 1.0 and not errors,
-              f"window close: status {status} after {took:.3f} s, standard error {errors!r}")
-        window.end()
-
-        # A thousand keys other than Enter and Esc change nothing for good.
-        window = Window(x, lattice, "--fast")
-        check(window.wait_for_playback(), "playback did not start")
-        flood = ["a", "Right", "space", "F1", "ctrl+c", "shift+k", "Home", "9", "Tab", "ctrl+Pause"] * 100
-        for start in range(0, len(flood), 100):
-            window.key(*flood[start:start + 100], delay_ms=1)
-        time.sleep(0.5)
-        check(window.alive(), "the flood of keys ended the program")
-        delay = window.frame_delay()
-        check(delay is not None and delay <= 23, f"after the flood: title {window.title()!r}")
-        check(matching_page(window.screenshot(), pages) is not None, "after the flood the window shows no frame page")
-        check(end_with_key(window, "Escape") == 0, "Esc after the flood did not end it with status 0")
-        window.end()
-
-        # SIGTERM, SIGINT and SIGHUP end it cleanly, with status 0; every other
-        # signal that ends a process ends it cleanly too, by that signal.
-        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1, signal.SIGALRM):
-            window = Window(x, lattice, "--fast")
-            check(window.wait_for_playback(), "playback did not start")
-            window.process.send_signal(number)
-            status = window.wait_exit(2)
-            expected = 0 if number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP) else -number
-            check(status == expected, f"{signal.Signals(number).name}: status {status}, not {expected}")
-            check(window.window_gone(), f"window still there after {signal.Signals(number).name}")
-            window.end()
-
-        # A signal ignored when the program starts stays ignored.
-        for prefix, number in ((["nohup"], signal.SIGHUP),
-                               (["sh", "-c", "trap '' INT; exec \"$@\"", "sh"], signal.SIGINT)):
-            window = Window(x, lattice, "--fast", prefix=prefix)
-            check(window.wait_for_playback(), "playback did not start")
-            window.process.send_signal(number)
-            check(window.wait_exit(0.5) is None, f"{' '.join(prefix[:2])}: ended by {signal.Signals(number).name}")
-            check(end_with_key(window, "Escape") == 0, f"{' '.join(prefix[:2])}: Esc did not end it with status 0")
-            window.end()
-
-        users_terminal_comes_back(x, lattice)
-    finally:
-        x.stop()
-
-    # Under an emulator (a cross-built program) only the default way: Mesa's
-    # OpenGL rasteriser, emulated too, would take many minutes a picture, and
-    # the ways differ in how the picture reaches the screen, not in what the
-    # CPU computes.
-    emulated = len(lattice) > 1
-    for renderer in (None,) if emulated else (None, "software", "opengl"):
-        check_pictures(lattice, pages, renderer)
-    check_huge_window(lattice, pages)
-    check_server_loss(lattice)
-
-    if failures:
-        print(f"{len(failures)} failure(s)")
-        return 1
-    print("all window checks passed")
-    return 0
-
+SCENARIOS = {
+    "no_display": no_display,
+    "playback": playback,
+    "resize": resized,
+    "close": close,
+    "broken_opengl": broken_opengl,
+    "flood": flood,
+    "signals": signals,
+    "terminal": users_terminal,
+    # Not under an emulator but for the default way: Mesa's OpenGL
+    # rasteriser, emulated too, would take many minutes a picture, and the
+    # ways differ in how the picture reaches the screen, not in what the CPU
+    # computes.
+    **{f"pictures{'_' + renderer if renderer else ''}.{part}":
+       (lambda renderer, part: lambda lattice: pictures(lattice, renderer, PICTURE_PARTS[part]))(renderer, part)
+       for renderer in (None, "software", "opengl")
+       for part in ("buildup", "playback", "scalings")},
+    "huge": huge,
+    "windowkill": lambda lattice: server_loss(lattice, "windowkill"),
+    "destroyed": lambda lattice: server_loss(lattice, "destroyed"),
+    "server_killed": lambda lattice: server_loss(lattice, "server_killed"),
+    "server_stopped": lambda lattice: server_loss(lattice, "server_stopped"),
+}
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_scenario(SCENARIOS, "window", tools=("Xvfb", "xdotool", "import", "tmux")))

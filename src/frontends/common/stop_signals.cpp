@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -28,8 +29,12 @@ constexpr std::array kEndingSignals = {
 // The signals of a fault, which cannot wait for the frontend's next look.
 constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
-// Shared with the handlers, so plain globals of lock-free types.
-volatile std::sig_atomic_t gReceived = 0;
+// Shared with the handlers, so plain globals of lock-free types; the
+// signal received is read by other threads too (the X watchdog).
+std::atomic<int> gReceived{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+// The signal received was a SIGPIPE of one of our own writes.
+std::atomic<bool> gOwnBrokenPipe{false};
 volatile std::sig_atomic_t gResized = 0;
 int gWakeRead = -1;
 int gWakeWrite = -1;
@@ -67,6 +72,7 @@ extern "C" void noteSignal(int signal, siginfo_t* info, void*) {
     errno = savedErrno;
     return;
   } else if (gReceived == 0) {
+    gOwnBrokenPipe = signal == SIGPIPE && info != nullptr && info->si_code == SI_USER && info->si_pid == getpid();
     gReceived = signal;
   }
   if (gWakeWrite >= 0) {
@@ -193,6 +199,10 @@ bool StopSignals::waitUntilWritable(int fd) {
 }
 
 void StopSignals::runComplete() { gComplete = 1; }
+
+void StopSignals::forgetOwnBrokenPipe() {
+  if (gReceived == SIGPIPE && gOwnBrokenPipe) gReceived = 0;
+}
 
 bool StopSignals::takeResize() {
   if (!gResized) return false;

@@ -67,6 +67,10 @@ class StopSignals {
   // a signal that came meanwhile, or comes later, no longer ends the
   // process by that signal, which ends with status 0 instead.
   static void runComplete();
+  // A SIGPIPE of one of our own writes to a connection known to be lost
+  // (the X server's, cut by another client) is no request to stop: the
+  // frontend ends as for that loss.
+  static void forgetOwnBrokenPipe();
   // True once per SIGWINCH (with Resize::Notice).
   static bool takeResize();
   // Readable when a signal has arrived since the last drainWake(); -1

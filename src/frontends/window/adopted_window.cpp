@@ -3,37 +3,14 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-#include <atomic>
-#include <cstdio>
 #include <cstdlib>
 
-#include "frontends/common/command_name.hpp"
 #include "frontends/window/window_id.hpp"
+#include "frontends/window/x_session.hpp"
 
 namespace lattice {
 
 namespace {
-
-// Xlib reports a failed request through a process-wide handler whose default
-// ends the process with status 1. An adopted window can go at any moment:
-// XScreenSaver destroys its window when the screen unblanks, which may come
-// before our SIGTERM is handled, and the next picture put into the window
-// fails. While a window is adopted, and until the process ends (the requests
-// of SDL's clean-up can fail the same way), this handler takes the default's
-// place: it notes the failure, and the run ends at its next look at the
-// window. A failure that is not about the window is said on standard error.
-std::atomic<unsigned long> adoptedId{0};
-std::atomic<bool> requestFailed{false};
-
-extern "C" int noteRequestFailure(Display* display, XErrorEvent* error) {
-  requestFailed = true;
-  if (error->resourceid != adoptedId) {
-    char text[160] = "";
-    XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "%s: X request %d failed: %s\n", kCommandName, error->request_code, text);
-  }
-  return 0;
-}
 
 struct WindowSize {
   int width = 0;
@@ -42,7 +19,7 @@ struct WindowSize {
 
 std::optional<WindowSize> sizeOf(Display* display, Window window) {
   XWindowAttributes attributes{};
-  if (XGetWindowAttributes(display, window, &attributes) == 0 || requestFailed) return std::nullopt;
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || XSession::lost()) return std::nullopt;
   return WindowSize{attributes.width, attributes.height};
 }
 
@@ -50,8 +27,10 @@ std::optional<WindowSize> sizeOf(Display* display, Window window) {
 
 struct AdoptedWindow::Connection {
   Display* display = nullptr;
+  // A connection lost, or cut by the watchdog from a stopped server, is
+  // left to the system: closing it would wait for the server.
   ~Connection() {
-    if (display) XCloseDisplay(display);
+    if (display && !XSession::lost()) XCloseDisplay(display);
   }
 };
 
@@ -62,6 +41,7 @@ std::unique_ptr<AdoptedWindow> AdoptedWindow::adopt(std::optional<unsigned long>
     error = "no X display to draw on (DISPLAY)";
     return nullptr;
   }
+  XSession::addConnection(connection->display);
   if (!id) {
     if (const char* named = std::getenv("XSCREENSAVER_WINDOW")) {
       id = parseWindowId(named);
@@ -73,9 +53,7 @@ std::unique_ptr<AdoptedWindow> AdoptedWindow::adopt(std::optional<unsigned long>
       id = DefaultRootWindow(connection->display);
     }
   }
-  adoptedId = *id;
-  requestFailed = false;
-  XSetErrorHandler(noteRequestFailure);
+  XSession::watchWindow(*id);
   const std::optional<WindowSize> size = sizeOf(connection->display, *id);
   if (!size) {
     error = "there is no window " + std::to_string(*id);
@@ -96,10 +74,13 @@ AdoptedWindow::AdoptedWindow(std::unique_ptr<Connection> connection, unsigned lo
     : connection_(std::move(connection)), id_(id), window_(window) {}
 
 // SDL leaves the window itself alone: it destroys only windows it made.
-AdoptedWindow::~AdoptedWindow() { SDL_DestroyWindow(window_); }
+// Without its server, SDL's clean-up would wait for it.
+AdoptedWindow::~AdoptedWindow() {
+  if (XSession::stillThere()) SDL_DestroyWindow(window_);
+}
 
 bool AdoptedWindow::followSize() {
-  if (requestFailed) return false;
+  if (XSession::lost()) return false;
   const auto now = std::chrono::steady_clock::now();
   if (now < nextPoll_) return true;
   nextPoll_ = now + kPollInterval;

@@ -6,15 +6,11 @@
 
 #include <algorithm>
 
-#include "frontends/window/x_server_watch.hpp"
+#include "frontends/window/x_session.hpp"
 
 namespace lattice {
 
 namespace {
-
-// Areas are sent in bands of at most this many rows, so the buffer they
-// pass through stays small at any size.
-constexpr int kBandRows = 64;
 
 Display* xDisplay(void* display) { return static_cast<Display*>(display); }
 
@@ -32,22 +28,31 @@ std::unique_ptr<PixmapPresenter> PixmapPresenter::make(SDL_Window* window, Scali
   if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF ||
       (attributes.depth != 24 && attributes.depth != 32) || ImageByteOrder(display) != LSBFirst)
     return nullptr;
-  return std::unique_ptr<PixmapPresenter>(
-      new PixmapPresenter(window, scaling, display, info.info.x11.window, attributes.depth, attributes.visual));
+  return std::unique_ptr<PixmapPresenter>(new PixmapPresenter(window, scaling, display, info.info.x11.window,
+                                                              attributes.root, attributes.depth, attributes.visual));
 }
 
-PixmapPresenter::PixmapPresenter(SDL_Window* window, Scaling scaling, void* display, unsigned long xWindow, int depth,
-                                 void* visual)
-    : window_(window),
-      scaling_(scaling),
+PixmapPresenter::PixmapPresenter(SDL_Window* window, Scaling scaling, void* display, unsigned long xWindow,
+                                 unsigned long root, int depth, void* visual)
+    : PictureSink(true),
+      window_(window),
+      driver_(scaling),
       background_(window),
       display_(display),
       xWindow_(xWindow),
+      root_(root),
       depth_(depth),
       visual_(visual) {
+  // The pixmaps and the GC belong to the root window, not to the window:
+  // another client's window may be destroyed under them, and what was made
+  // on it after that would fail once more when it is freed. A GC serves
+  // drawables of its own depth, which the root's may not be.
+  Display* x = xDisplay(display_);
+  const Pixmap model = XCreatePixmap(x, root_, 1, 1, static_cast<unsigned>(depth_));
   XGCValues values{};
   values.graphics_exposures = False;
-  gc_ = XCreateGC(xDisplay(display_), xWindow_, GCGraphicsExposures, &values);
+  gc_ = XCreateGC(x, model, GCGraphicsExposures, &values);
+  XFreePixmap(x, model);
 }
 
 PixmapPresenter::~PixmapPresenter() {
@@ -64,67 +69,49 @@ void PixmapPresenter::freePixmaps() {
 
 void PixmapPresenter::send(unsigned long pixmap, const ScaledPage& picture, const PixelRect& area) {
   // A lost connection takes no more requests (Xlib's buffer is gone).
-  for (int top = 0; top < area.height && !XServerWatch::lost(); top += kBandRows) {
-    const PixelRect band{area.x, area.y + top, area.width, std::min(kBandRows, area.height - top)};
-    band_.resize(static_cast<std::size_t>(band.width) * static_cast<std::size_t>(band.height));
-    picture.copyArea(band, band_.data(), band.width);
+  bands_.send(picture, area, [&](const PixelRect& band, std::uint32_t* pixels) {
+    if (XSession::lost()) return false;
     XImage* image = XCreateImage(xDisplay(display_), static_cast<Visual*>(visual_), static_cast<unsigned>(depth_),
-                                 ZPixmap, 0, reinterpret_cast<char*>(band_.data()), static_cast<unsigned>(band.width),
+                                 ZPixmap, 0, reinterpret_cast<char*>(pixels), static_cast<unsigned>(band.width),
                                  static_cast<unsigned>(band.height), 32, band.width * 4);
-    if (!image) return;
+    if (!image) return false;
     XPutImage(xDisplay(display_), pixmap, static_cast<GC>(gc_), image, 0, 0, band.x, band.y,
               static_cast<unsigned>(band.width), static_cast<unsigned>(band.height));
     image->data = nullptr;  // the band is ours
     XDestroyImage(image);
-  }
-}
-
-unsigned long PixmapPresenter::pixmapOf(int number, const DisplaySurface& display, bool framesFrozen) {
-  unsigned long& pixmap = pixmaps_[static_cast<std::size_t>(number)];
-  changed_.clear();
-  const ScaledPage& picture = pictures_.inStep(number, display, framesFrozen, &changed_);
-  const PixelRect& place = pictures_.placement().place;
-  if (!pixmap) {
-    pixmap = XCreatePixmap(xDisplay(display_), xWindow_, static_cast<unsigned>(place.width),
-                           static_cast<unsigned>(place.height), static_cast<unsigned>(depth_));
-    changed_.assign(1, {0, 0, place.width, place.height});
-  }
-  for (const PixelRect& area : changed_) send(pixmap, picture, area);
-  return pixmap;
+    return true;
+  });
 }
 
 void PixmapPresenter::present(const DisplaySurface& display, bool framesFrozen) {
   int width = 0;
   int height = 0;
   SDL_GetWindowSizeInPixels(window_, &width, &height);
-  if (pictures_.fit(placePicture(width, height, scaling_))) {
-    freePixmaps();
-    shown_.relayout();
-  }
-  const PixelRect& place = pictures_.placement().place;
-  Display* x = xDisplay(display_);
-  if (!shown_.known())
-    for (const PixelRect& bar : barsAround(place, width, height)) background_.clear(bar);
-  if (!place.empty()) {
-    const int source = pictures_.sourceOf(display);
-    const unsigned long pixmap = pixmapOf(source, display, framesFrozen);
-    if (XServerWatch::lost()) return;
-    const Page& page = display.page(source);
-    if (!shown_.known()) {
-      XCopyArea(x, pixmap, xWindow_, static_cast<GC>(gc_), 0, 0, static_cast<unsigned>(place.width),
-                static_cast<unsigned>(place.height), place.x, place.y);
-    } else {
-      for (const PixelRect& area : shown_.areasTo(source, page, framesFrozen, pictures_.scaler())) {
-        if (XServerWatch::lost()) return;
-        XCopyArea(x, pixmap, xWindow_, static_cast<GC>(gc_), area.x, area.y, static_cast<unsigned>(area.width),
-                  static_cast<unsigned>(area.height), place.x + area.x, place.y + area.y);
-      }
-    }
-    shown_.shown(source, page, framesFrozen);
+  driver_.present(display, framesFrozen, width, height, *this);
+}
+
+bool PixmapPresenter::keep(int number, const ScaledPage& picture, const std::vector<PixelRect>& changed,
+                           const PixelRect& place) {
+  unsigned long& pixmap = pixmaps_[static_cast<std::size_t>(number)];
+  if (!pixmap) {
+    pixmap = XCreatePixmap(xDisplay(display_), root_, static_cast<unsigned>(place.width),
+                           static_cast<unsigned>(place.height), static_cast<unsigned>(depth_));
+    send(pixmap, picture, {0, 0, place.width, place.height});
   } else {
-    shown_.shown(kDisplayPage, display.page(kDisplayPage), framesFrozen);
+    for (const PixelRect& area : changed) send(pixmap, picture, area);
   }
-  if (!XServerWatch::lost()) XFlush(x);
+  return !XSession::lost();
+}
+
+void PixmapPresenter::show(int number, const ScaledPage&, const PixelRect& area, const PixelRect& place) {
+  if (XSession::lost()) return;
+  XCopyArea(xDisplay(display_), pixmaps_[static_cast<std::size_t>(number)], xWindow_, static_cast<GC>(gc_), area.x,
+            area.y, static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), place.x + area.x,
+            place.y + area.y);
+}
+
+void PixmapPresenter::finish() {
+  if (!XSession::lost()) XFlush(xDisplay(display_));
 }
 
 }  // namespace lattice

@@ -16,14 +16,15 @@
 #include <memory>
 #include <vector>
 
+#include "frontends/window/band_buffer.hpp"
 #include "frontends/window/page_pictures.hpp"
+#include "frontends/window/picture_driver.hpp"
 #include "frontends/window/presenter.hpp"
-#include "frontends/window/shown_picture.hpp"
 #include "frontends/window/window_background.hpp"
 
 namespace lattice {
 
-class PixmapPresenter final : public Presenter {
+class PixmapPresenter final : public Presenter, private PictureSink {
  public:
   // Returns nothing when the window is on no X server, or on one whose
   // pixels are not 32-bit xRGB.
@@ -33,28 +34,32 @@ class PixmapPresenter final : public Presenter {
   PixmapPresenter& operator=(const PixmapPresenter&) = delete;
 
   void present(const DisplaySurface& display, bool framesFrozen) override;
-  void invalidate() override { shown_.forget(); }
+  void invalidate() override { driver_.forget(); }
 
  private:
-  PixmapPresenter(SDL_Window* window, Scaling scaling, void* display, unsigned long xWindow, int depth, void* visual);
+  PixmapPresenter(SDL_Window* window, Scaling scaling, void* display, unsigned long xWindow, unsigned long root,
+                  int depth, void* visual);
+  void relaid() override { freePixmaps(); }
+  void clearBar(const PixelRect& bar) override { background_.clear(bar); }
+  bool keep(int number, const ScaledPage& picture, const std::vector<PixelRect>& changed,
+            const PixelRect& place) override;
+  void show(int number, const ScaledPage& picture, const PixelRect& area, const PixelRect& place) override;
+  void finish() override;
+
   void freePixmaps();
-  // Brings the pixmap of page `number` in step with its picture.
-  unsigned long pixmapOf(int number, const DisplaySurface& display, bool framesFrozen);
   void send(unsigned long pixmap, const ScaledPage& picture, const PixelRect& area);
 
   SDL_Window* window_;
-  Scaling scaling_;
+  PictureDriver driver_;
   WindowBackground background_;
   void* display_;  // Display*
   unsigned long xWindow_;
+  unsigned long root_;
   int depth_;
   void* visual_;  // Visual*
   void* gc_;      // GC
-  PagePictures pictures_;
-  ShownPicture shown_;
   std::array<unsigned long, kFramePages + 1> pixmaps_{};
-  std::vector<PixelRect> changed_;
-  std::vector<std::uint32_t> band_;
+  BandBuffer bands_;
 };
 
 }  // namespace lattice

@@ -1,7 +1,8 @@
 #pragma once
 // Puts page 0 on the window, scaled to its place (picture_placement.hpp) on
 // the CPU into pictures of our own (page_pictures.hpp), letterboxed in
-// black. Three ways (renderer_choice.hpp): textures on an accelerated
+// black, all three ways through one driver (picture_driver.hpp), to which
+// each is a sink (renderer_choice.hpp): textures on an accelerated
 // renderer (texture_presenter.hpp), pixmaps in the X server without one
 // (pixmap_presenter.hpp), or the window's own surface
 // (surface_presenter.hpp).

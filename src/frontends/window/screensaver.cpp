@@ -14,6 +14,7 @@
 #include "frontends/window/screensaver_host.hpp"
 #include "frontends/window/sdl_video.hpp"
 #include "frontends/window/window_host.hpp"
+#include "frontends/window/x_session.hpp"
 #include "scene/scene.hpp"
 
 namespace lattice {
@@ -35,6 +36,7 @@ int runScreensaver(PaceSettings pace, const ScreensaverSettings& settings) {
   std::string error;
   const std::unique_ptr<AdoptedWindow> adopted = AdoptedWindow::adopt(settings.windowId, error);
   if (!adopted) return reportFailure(error);
+  video.xSession().watch(adopted->window());
   TerminalConsole console;
   const auto restartAfter = std::chrono::duration_cast<ScreensaverHost::Clock::duration>(
       std::chrono::duration<double, std::ratio<60>>(settings.restartMinutes));
@@ -50,7 +52,8 @@ int runScreensaver(PaceSettings pace, const ScreensaverSettings& settings) {
     auto program = std::make_unique<Program>(host, &DrawLattice);
     window.attach(*program);
     try {
-      return program->run();
+      const int status = program->run();
+      return XSession::failed() ? kCannotDrawStatus : status;
     } catch (const DrawingRestart&) {
     }
   }

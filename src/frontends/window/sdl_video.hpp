@@ -1,10 +1,11 @@
 #pragma once
-// SDL's video subsystem and the objects it hands out, owned for the length of
-// a run, and the one-line message of a run that cannot start.
+// SDL's video subsystem, with the X session it starts in, and the objects it
+// hands out, owned for the length of a run, and the one-line message of a
+// run that cannot start.
 
 #include <SDL.h>
 
-#include "frontends/window/x_server_watch.hpp"
+#include "frontends/window/x_session.hpp"
 
 namespace lattice {
 
@@ -14,13 +15,16 @@ class SdlVideo {
   // Without its X server, SDL's closing would wait for it, or fail loudly
   // on a connection of its own that saw no error yet.
   ~SdlVideo() {
-    if (!XServerWatch::lost()) SDL_Quit();
+    x_.stop();
+    if (!XSession::lost()) SDL_Quit();
   }
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
   bool ok() const { return ok_; }
+  XSession& xSession() { return x_; }
 
  private:
+  XSession x_;  // before SDL starts
   bool ok_;
 };
 
@@ -30,7 +34,7 @@ class SdlVideo {
 // anything.
 struct WindowDeleter {
   void operator()(SDL_Window* window) const {
-    if (XServerWatch::stillThere()) SDL_DestroyWindow(window);
+    if (XSession::stillThere()) SDL_DestroyWindow(window);
   }
 };
 

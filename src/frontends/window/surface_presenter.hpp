@@ -14,32 +14,32 @@
 
 #include <vector>
 
-#include "frontends/window/page_pictures.hpp"
+#include "frontends/window/picture_driver.hpp"
 #include "frontends/window/presenter.hpp"
-#include "frontends/window/shown_picture.hpp"
 #include "frontends/window/window_background.hpp"
 
 namespace lattice {
 
-class SurfacePresenter final : public Presenter {
+class SurfacePresenter final : public Presenter, private PictureSink {
  public:
-  SurfacePresenter(SDL_Window* window, Scaling scaling) : window_(window), scaling_(scaling), background_(window) {}
+  SurfacePresenter(SDL_Window* window, Scaling scaling)
+      : PictureSink(false), window_(window), driver_(scaling, ScaledPage::Storage::Kept), background_(window) {}
 
   void present(const DisplaySurface& display, bool framesFrozen) override;
-  void invalidate() override { shown_.forget(); }
+  void invalidate() override { driver_.forget(); }
 
  private:
-  void drawBars(SDL_Surface* surface);
-  void copyArea(SDL_Surface* surface, const ScaledPage& picture, const PixelRect& area);
+  void clearBar(const PixelRect& bar) override;
+  void show(int number, const ScaledPage& picture, const PixelRect& area, const PixelRect& place) override;
+  void finish() override;
 
   SDL_Window* window_;
-  Scaling scaling_;
+  PictureDriver driver_;
   WindowBackground background_;
-  PagePictures pictures_{ScaledPage::Storage::Kept};  // areas go to the surface again at every frame
-  ShownPicture shown_;
   SDL_Surface* surface_ = nullptr;
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
+  bool barsCleared_ = false;  // by the server, which is then sent the requests
   std::vector<SDL_Rect> updates_;
   std::vector<std::uint32_t> converted_;
 };

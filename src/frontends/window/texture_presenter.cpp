@@ -1,22 +1,12 @@
 #include "frontends/window/texture_presenter.hpp"
 
-#include <algorithm>
-
-#include "frontends/window/x_server_watch.hpp"
+#include "frontends/window/x_session.hpp"
 
 namespace lattice {
 
-namespace {
-
-// Areas are sent in bands of at most this many rows, so the buffer they
-// pass through stays small at any size.
-constexpr int kBandRows = 64;
-
-}  // namespace
-
 TexturePresenter::~TexturePresenter() {
   // Without its X server the renderer's context cannot be taken down.
-  if (XServerWatch::lost()) return;
+  if (XSession::lost()) return;
   destroyTextures();
   SDL_DestroyRenderer(renderer_);
 }
@@ -31,53 +21,49 @@ void TexturePresenter::destroyTextures() {
 void TexturePresenter::texturesLost() { destroyTextures(); }
 
 void TexturePresenter::upload(SDL_Texture* texture, const ScaledPage& picture, const PixelRect& area) {
-  for (int top = 0; top < area.height; top += kBandRows) {
-    const PixelRect band{area.x, area.y + top, area.width, std::min(kBandRows, area.height - top)};
-    band_.resize(static_cast<std::size_t>(band.width) * static_cast<std::size_t>(band.height));
-    picture.copyArea(band, band_.data(), band.width);
+  bands_.send(picture, area, [&](const PixelRect& band, const std::uint32_t* pixels) {
     const SDL_Rect rect{band.x, band.y, band.width, band.height};
-    SDL_UpdateTexture(texture, &rect, band_.data(), band.width * static_cast<int>(sizeof(std::uint32_t)));
-  }
-}
-
-SDL_Texture* TexturePresenter::textureOf(int number, const DisplaySurface& display, bool framesFrozen) {
-  SDL_Texture*& texture = textures_[static_cast<std::size_t>(number)];
-  changed_.clear();
-  const ScaledPage& picture = pictures_.inStep(number, display, framesFrozen, &changed_);
-  const PixelRect& place = pictures_.placement().place;
-  if (!texture) {
-    texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, place.width, place.height);
-    if (!texture) return nullptr;
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    changed_.assign(1, {0, 0, place.width, place.height});
-  }
-  for (const PixelRect& area : changed_)
-    if (!area.empty()) upload(texture, picture, area);
-  return texture;
+    return SDL_UpdateTexture(texture, &rect, pixels, band.width * static_cast<int>(sizeof(std::uint32_t))) == 0;
+  });
 }
 
 void TexturePresenter::present(const DisplaySurface& display, bool framesFrozen) {
-  int outputWidth = 0;
-  int outputHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  if (pictures_.fit(placePicture(outputWidth, outputHeight, scaling_))) destroyTextures();
-  const PixelRect& p = pictures_.placement().place;
-
-  // Black bars around the picture, which covers the rest.
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  // Every frame is drawn in full: bars and the picture.
+  driver_.forget();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  for (const PixelRect& bar : barsAround(p, outputWidth, outputHeight)) {
-    const SDL_Rect rect{bar.x, bar.y, bar.width, bar.height};
-    SDL_RenderFillRect(renderer_, &rect);
-  }
-  if (!p.empty()) {
-    const int source = pictures_.sourceOf(display);
-    if (SDL_Texture* texture = textureOf(source, display, framesFrozen)) {
-      const SDL_Rect place{p.x, p.y, p.width, p.height};
-      SDL_RenderCopy(renderer_, texture, nullptr, &place);
-    }
-  }
-  SDL_RenderPresent(renderer_);
+  driver_.present(display, framesFrozen, width, height, *this);
 }
+
+void TexturePresenter::clearBar(const PixelRect& bar) {
+  const SDL_Rect rect{bar.x, bar.y, bar.width, bar.height};
+  SDL_RenderFillRect(renderer_, &rect);
+}
+
+bool TexturePresenter::keep(int number, const ScaledPage& picture, const std::vector<PixelRect>& changed,
+                            const PixelRect& place) {
+  SDL_Texture*& texture = textures_[static_cast<std::size_t>(number)];
+  if (!texture) {
+    texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, place.width, place.height);
+    if (!texture) return false;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    upload(texture, picture, {0, 0, place.width, place.height});
+    return true;
+  }
+  for (const PixelRect& area : changed)
+    if (!area.empty()) upload(texture, picture, area);
+  return true;
+}
+
+void TexturePresenter::show(int number, const ScaledPage&, const PixelRect& area, const PixelRect& place) {
+  const SDL_Rect from{area.x, area.y, area.width, area.height};
+  const SDL_Rect to{place.x + area.x, place.y + area.y, area.width, area.height};
+  SDL_RenderCopy(renderer_, textures_[static_cast<std::size_t>(number)], &from, &to);
+}
+
+void TexturePresenter::finish() { SDL_RenderPresent(renderer_); }
 
 }  // namespace lattice

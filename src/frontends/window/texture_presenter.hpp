@@ -10,14 +10,17 @@
 #include <array>
 #include <vector>
 
+#include "frontends/window/band_buffer.hpp"
 #include "frontends/window/page_pictures.hpp"
+#include "frontends/window/picture_driver.hpp"
 #include "frontends/window/presenter.hpp"
 
 namespace lattice {
 
-class TexturePresenter final : public Presenter {
+class TexturePresenter final : public Presenter, private PictureSink {
  public:
-  TexturePresenter(SDL_Renderer* renderer, Scaling scaling) : renderer_(renderer), scaling_(scaling) {}
+  TexturePresenter(SDL_Renderer* renderer, Scaling scaling)
+      : PictureSink(true), renderer_(renderer), driver_(scaling) {}
   ~TexturePresenter() override;
   TexturePresenter(const TexturePresenter&) = delete;
   TexturePresenter& operator=(const TexturePresenter&) = delete;
@@ -27,17 +30,20 @@ class TexturePresenter final : public Presenter {
   void texturesLost() override;
 
  private:
+  void relaid() override { destroyTextures(); }
+  void clearBar(const PixelRect& bar) override;
+  bool keep(int number, const ScaledPage& picture, const std::vector<PixelRect>& changed,
+            const PixelRect& place) override;
+  void show(int number, const ScaledPage& picture, const PixelRect& area, const PixelRect& place) override;
+  void finish() override;
+
   void destroyTextures();
-  // Brings the texture of page `number` in step with its picture.
-  SDL_Texture* textureOf(int number, const DisplaySurface& display, bool framesFrozen);
   void upload(SDL_Texture* texture, const ScaledPage& picture, const PixelRect& area);
 
   SDL_Renderer* renderer_;
-  Scaling scaling_;
-  PagePictures pictures_;
+  PictureDriver driver_;
   std::array<SDL_Texture*, kFramePages + 1> textures_{};
-  std::vector<PixelRect> changed_;
-  std::vector<std::uint32_t> band_;
+  BandBuffer bands_;
 };
 
 }  // namespace lattice

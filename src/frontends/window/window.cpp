@@ -12,7 +12,7 @@
 #include "frontends/window/renderer_choice.hpp"
 #include "frontends/window/sdl_video.hpp"
 #include "frontends/window/window_host.hpp"
-#include "frontends/window/x_server_watch.hpp"
+#include "frontends/window/x_session.hpp"
 #include "scene/scene.hpp"
 
 namespace lattice {
@@ -53,7 +53,6 @@ std::optional<int> runWindow(PaceSettings pace, Scaling scaling, std::string& no
   // quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   chooseVideoDrivers();
-  XServerWatch::handleErrors();
   SdlVideo video;
   if (!video.ok()) {
     // Told to stop while looking for a display: no other frontend is tried.
@@ -61,9 +60,6 @@ std::optional<int> runWindow(PaceSettings pace, Scaling scaling, std::string& no
     noDisplayReason = SDL_GetError();
     return std::nullopt;
   }
-  // Outlives the window, so that its destruction is watched too.
-  XServerWatch xServer;
-
   const SDL_Point size = defaultWindowSize();
   std::unique_ptr<SDL_Window, WindowDeleter> window(
       SDL_CreateWindow("lattice", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
@@ -73,7 +69,8 @@ std::optional<int> runWindow(PaceSettings pace, Scaling scaling, std::string& no
   // once it is the one that stays.
   const std::unique_ptr<Presenter> presenter = makePresenter(window.get(), scaling);
   if (!presenter) return reportSdlFailure("draw in the window");
-  xServer.watch(window.get());
+  // The session outlives the window, so that its destruction is watched too.
+  video.xSession().watch(window.get());
   SDL_ShowWindow(window.get());
   // Keys are read from key events alone.
   SDL_StopTextInput();
@@ -82,7 +79,9 @@ std::optional<int> runWindow(PaceSettings pace, Scaling scaling, std::string& no
   WindowHost host(window.get(), *presenter, console, pace, signals);
   auto program = std::make_unique<Program>(host, &DrawLattice);
   host.attach(*program);
-  return program->run();
+  const int status = program->run();
+  // The line was said when the request failed.
+  return XSession::failed() ? kCannotDrawStatus : status;
 }
 
 }  // namespace lattice

@@ -5,7 +5,7 @@
 
 #include "frontends/window/key_map.hpp"
 #include "frontends/window/window_title.hpp"
-#include "frontends/window/x_server_watch.hpp"
+#include "frontends/window/x_session.hpp"
 #include "platform/program_end.hpp"
 
 namespace lattice {
@@ -58,7 +58,7 @@ void WindowHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
 }
 
 void WindowHost::endIfAsked() const {
-  if (signals_.received() != 0 || XServerWatch::lost()) throw ProgramEnd{};
+  if (signals_.received() != 0 || XSession::lost()) throw ProgramEnd{};
 }
 
 bool WindowHost::playbackStarting() {
@@ -82,7 +82,7 @@ void WindowHost::awaitKey(TypeAheadBuffer& buffer) {
 }
 
 void WindowHost::sleepUntil(Clock::time_point deadline) {
-  handlePendingEvents();
+  if (!readServer(Clock::now())) handlePendingEvents();
   for (;;) {
     endIfAsked();
     Clock::time_point now = Clock::now();
@@ -90,10 +90,13 @@ void WindowHost::sleepUntil(Clock::time_point deadline) {
     now = Clock::now();
     if (now >= deadline) return;
 
-    // Wake for the deadline, for the next frame that is due, and often
-    // enough to notice a stop signal.
-    Clock::time_point wake = std::min(deadline, now + kStopSignalLatency);
+    // Wake for the deadline and for the next frame that is due; a stop
+    // signal or anything from the X server wakes the wait too.
+    Clock::time_point wake = deadline;
     if ((pageChanged_ || frameStale_) && !hidden(window_)) wake = std::min(wake, std::max(nextPresent_, now));
+    if (readServer(wake)) continue;
+    // Elsewhere than on X: SDL's own wait, often enough to notice a stop signal.
+    wake = std::min(wake, now + kStopSignalLatency);
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
     if (millis < 1) {
       // SDL waits in whole milliseconds; the rest is one short sleep.
@@ -107,6 +110,14 @@ void WindowHost::sleepUntil(Clock::time_point deadline) {
       handleQueuedEvents();
     }
   }
+}
+
+bool WindowHost::readServer(Clock::time_point until) {
+  const std::optional<bool> sent = XSession::waitForServer(until);
+  if (!sent) return false;
+  // SDL reads the connection only when the server has sent something.
+  if (*sent) handlePendingEvents();
+  return true;
 }
 
 void WindowHost::handlePendingEvents() {
@@ -156,8 +167,7 @@ void WindowHost::keyPressed(const SDL_KeyboardEvent& key) {
 }
 
 void WindowHost::presentIfDue(Clock::time_point now) {
-  if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !program_ || XServerWatch::lost())
-    return;
+  if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !program_ || XSession::lost()) return;
   const DisplaySurface& display = program_->display();
   presenter_.present(display, framesFrozen_);
   pageChanged_ = false;
@@ -166,7 +176,7 @@ void WindowHost::presentIfDue(Clock::time_point now) {
 }
 
 void WindowHost::setTitle(const std::string& title) {
-  if (adoptedWindow_ || title == title_ || XServerWatch::lost()) return;
+  if (adoptedWindow_ || title == title_ || XSession::lost()) return;
   title_ = title;
   SDL_SetWindowTitle(window_, title_.c_str());
 }

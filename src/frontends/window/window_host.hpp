@@ -46,6 +46,9 @@ class WindowHost final : public PacedHost<ConsoleHost>, public DisplayObserver {
   // Handles events and presents frames until the deadline; throws
   // ProgramEnd when the window is closed or gone, or a stop signal arrives.
   void sleepUntil(Clock::time_point deadline) override;
+  // On X: waits for the server until then, reads what it sent and handles
+  // it; false elsewhere, at once.
+  bool readServer(Clock::time_point until);
   // Reads the window's events and handles them.
   void handlePendingEvents();
   // Handles the events SDL has already read.
