@@ -110,12 +110,20 @@ def main():
 
         home = os.path.join(scratch, "home")
         os.mkdir(home)
+        nobody = pwd.getpwnam("nobody") if os.geteuid() == 0 else None
+        if nobody:
+            os.chmod(scratch, 0o755)
+            # The build tree may lie where nobody may not go (a clone in
+            # /root): the daemon runs a copy of the program in the scratch
+            # folder.
+            copy = os.path.join(scratch, os.path.basename(binary))
+            shutil.copy2(binary, copy)
+            os.chmod(copy, 0o755)
+            binary = copy
         with open(os.path.join(home, ".xscreensaver"), "w") as f:
             f.write(settings(binary))
         as_user = []
-        if os.geteuid() == 0:
-            nobody = pwd.getpwnam("nobody")
-            os.chmod(scratch, 0o755)
+        if nobody:
             for path in (home, os.path.join(home, ".xscreensaver")):
                 os.chown(path, nobody.pw_uid, nobody.pw_gid)
             as_user = ["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}", "--clear-groups", "--"]
