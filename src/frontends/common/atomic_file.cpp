@@ -157,9 +157,10 @@ bool AtomicFile::createUnnamed(const std::string& path, const struct stat* exist
 }
 
 bool AtomicFile::openInPlace(const std::string& path) {
-  // Truncated only once the new bytes are all there, so that a run stopped
-  // before it leaves the file as it was; what is overwritten by then cannot
-  // be brought back, as with ">".
+  // Without a temporary nothing can keep the old file whole: the new bytes
+  // go over it as they come, and it is cut to their length only once they
+  // are all there. A run stopped before leaves the old length with the new
+  // bytes over its start (">" would have left the start alone).
   const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   file_ = fdopen(fd, "wb");
