@@ -160,7 +160,7 @@ bool AtomicFile::openInPlace(const std::string& path) {
   // Without a temporary nothing can keep the old file whole: the new bytes
   // go over it as they come, and it is cut to their length only once they
   // are all there. A run stopped before leaves the old length with the new
-  // bytes over its start (">" would have left the start alone).
+  // bytes over its start, where ">" would have left the new bytes alone.
   const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   file_ = fdopen(fd, "wb");
