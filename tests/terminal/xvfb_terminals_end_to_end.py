@@ -31,6 +31,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from support.xtest import Xserver, screenshot  # noqa: E402
+
 WIDTH, HEIGHT = 320, 200
 PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
            (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
@@ -59,30 +62,6 @@ def wait_for(predicate, limit, what):
     fail("timed out waiting for " + what())
 
 
-class Xserver:
-    def __init__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(read_end)
-        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
-
-    def run(self, *arguments):
-        return subprocess.run(list(arguments), env=self.env, capture_output=True, timeout=20)
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(10)
-
-
 class Terminal:
     """A terminal (xterm, or kitty) running the program once, after a line
     of the user's own."""
@@ -109,10 +88,10 @@ class Terminal:
         x.run("xdotool", "windowfocus", "--sync", str(self.id))
 
     def screenshot(self):
-        shot = self.x.run("import", "-window", str(self.id), "-depth", "8", "ppm:-").stdout
-        fields = shot.split(maxsplit=4)
-        width, height = int(fields[1]), int(fields[2])
-        data = fields[4]
+        shot = screenshot(self.x, self.id)
+        if shot is None:
+            raise RuntimeError("no screenshot of the terminal's window")
+        width, height, data = shot
         return width, height, [tuple(data[i:i + 3]) for i in range(0, 3 * width * height, 3)]
 
     def status(self):

@@ -22,7 +22,7 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from support.xtest import (IS_VIEWABLE, XClient, Xserver, check, ended_within, finish, frame_pages, lit_share,
                            run_scenario, screenshot, shown_page, wait_for)
 

@@ -25,7 +25,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from support.xtest import Xserver, check, failures, frame_pages, missing_tool, screenshot, shown_page, wait_for
 
 ENDS_WITHIN = 1.0  # seconds from deactivation to the end of our process

@@ -27,7 +27,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from support.xtest import (PALETTE, XClient, Xserver, bars_black, check, emulated, ended_within, finish, frame_pages,
                            page_read, picture_box, run_scenario, screenshot, shown_page, wait_for)
 

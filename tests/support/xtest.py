@@ -1,4 +1,4 @@
-"""What the window and screensaver tests share: an X server of their own
+"""What the tests under X share: an X server of their own
 (Xvfb, its display number through -displayfd, so that tests run side by
 side), the checks and their report, waiting for what can be seen, the
 frame pages of a headless run, screenshots and what they show, and the
