@@ -7,8 +7,12 @@ A scratch HOME holds a ~/.xscreensaver whose only program is ours, as the
 README tells users to add it (with the fast drawing, so that playback comes
 at once). After `xscreensaver-command -activate`, screenshots of the window
 that the daemon gave our hack show the frame pages of a headless run of the
-same program, scaled to the window in 4:3. After `-deactivate` our process
-ends within a second, with status 0 or by SIGTERM, and none is left.
+same program, scaled to the window in 4:3. After `-deactivate` the daemon's
+display process, which started our hack, kills it and goes; our process
+ends within a second of that, with status 0 or by SIGTERM, and none is
+left. (The display process itself may take seconds to act on the daemon's
+word under load: XScreenSaver's own time, which only a generous deadline
+bounds.)
 
 XScreenSaver runs no hacks as root: as root (CI) the daemon runs as nobody.
 Exits 77 (skipped) only when Xvfb, ImageMagick's import or XScreenSaver is
@@ -28,7 +32,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from support.xtest import Xserver, check, failures, frame_pages, missing_tool, screenshot, shown_page, wait_for
 
-ENDS_WITHIN = 1.0  # seconds from deactivation to the end of our process
+ENDS_WITHIN = 1.0  # seconds from the display process's end to ours
+DISPLAY_PROCESS_WITHIN = 20.0  # seconds from deactivation to the display process's end
 PR_SET_CHILD_SUBREAPER = 36
 
 
@@ -167,18 +172,33 @@ def main():
         print("frame pages in the saver window:", shown, flush=True)
         check(len(set(shown) - {None}) >= 3, f"the saver window does not show the playback: {shown}")
 
+        # The display process (xscreensaver-gfx) is the hack's parent.
+        with open(f"/proc/{pid}/stat") as f:
+            display_process = int(f.read().rsplit(")", 1)[1].split()[1])
         deactivated_at = time.monotonic()
         deactivated = command("-deactivate")
         check(deactivated.returncode == 0, f"xscreensaver-command -deactivate: {deactivated.stderr!r}")
-        status = None
-        while time.monotonic() < deactivated_at + 5:
-            done, status = ended(pid)
-            if done:
+        display_gone_at = ours_gone_at = status = None
+        while time.monotonic() < deactivated_at + DISPLAY_PROCESS_WITHIN + ENDS_WITHIN:
+            now = time.monotonic()
+            if display_gone_at is None and state_of(display_process) in (None, "Z"):
+                display_gone_at = now
+            if ours_gone_at is None:
+                done, status = ended(pid)
+                if done:
+                    ours_gone_at = now
+            if ours_gone_at is not None and display_gone_at is not None:
                 break
             time.sleep(0.005)
-        took = time.monotonic() - deactivated_at
-        print(f"deactivated: our hack ended after {took * 1000:.0f} ms, wait status {status}", flush=True)
-        check(took < ENDS_WITHIN, f"our hack was still running {took:.2f} s after deactivation")
+
+        def since(moment):
+            return f"{moment - deactivated_at:.3f} s" if moment is not None else "not within the deadline"
+        print(f"deactivated: the display process went after {since(display_gone_at)}, our hack after "
+              f"{since(ours_gone_at)}, wait status {status}", flush=True)
+        check(display_gone_at is not None, f"XScreenSaver's display process still there {DISPLAY_PROCESS_WITHIN} s "
+              "after deactivation")
+        check(ours_gone_at is not None and (display_gone_at is None or ours_gone_at - display_gone_at < ENDS_WITHIN),
+              f"our hack was still running {ENDS_WITHIN} s after XScreenSaver's display process had gone")
         check(status is None or (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0) or
               (os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGTERM), f"wait status {status}")
         left = wait_for(lambda: not processes_of(binary), 10)
