@@ -68,11 +68,17 @@ class Terminal:
 
     def __init__(self, x, directory, lattice, command, environment):
         self.x = x
-        self.files = {name: os.path.join(directory, name) for name in ("pid", "status")}
+        self.files = {name: os.path.join(directory, name) for name in ("pid", "status", "go")}
+        # The program starts once the terminal has shown the user's line: a
+        # terminal still starting up (kitty on a software rasteriser, under
+        # load) may answer the program's questions later than the program
+        # waits, and the program would rightly take it for one without
+        # graphics.
+        os.mkfifo(self.files["go"])
         inner = "echo $$ > %s; exec env %s %s --terminal --fast" % (
             shlex.quote(self.files["pid"]), " ".join("%s=%s" % item for item in environment), shlex.join(lattice))
-        script = "printf 'the user line\\n'; sh -c %s; echo $? > %s; exec sleep 600" % (
-            shlex.quote(inner), shlex.quote(self.files["status"]))
+        script = "printf 'the user line\\n'; read go < %s; sh -c %s; echo $? > %s; exec sleep 600" % (
+            shlex.quote(self.files["go"]), shlex.quote(inner), shlex.quote(self.files["status"]))
         self.process = subprocess.Popen([*command, "sh", "-c", script], env=x.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.id = None
@@ -86,6 +92,14 @@ class Terminal:
         if self.id is None:
             raise TerminalDidNotStart()
         x.run("xdotool", "windowfocus", "--sync", str(self.id))
+
+        def line_shown():
+            shot = screenshot(x, self.id)
+            return shot is not None and shot[2] != shot[2][:3] * (len(shot[2]) // 3)
+
+        wait_for(line_shown, 60, lambda: "the user's line in the terminal")
+        with open(self.files["go"], "w") as go:
+            go.write("go\n")
 
     def screenshot(self):
         shot = screenshot(self.x, self.id)
