@@ -91,6 +91,10 @@ std::vector<std::string> playbackPages(const std::vector<std::string>& pages, in
 
 // 10 s by default, to the nearest whole cycle of 152 ms: 66 cycles.
 TEST(ExportVideo, PlaybackIsTenSecondsOfH264AtTheProgramsFrameRate) {
+  // The default length is the same on every CPU. Under an emulator, where
+  // encoding these ten seconds took more than three minutes, the shorter
+  // videos below check the encoding.
+  if (testing::runsUnderAnEmulator()) GTEST_SKIP() << "ten seconds of video take minutes under an emulator";
   ScratchDirectory dir;
   const auto result = runLattice({"--export", dir.path("cartoon.mp4")});
   ASSERT_EQ(result.status, 0) << result.standardError;

@@ -61,6 +61,8 @@ std::vector<std::string> latticeCommandLine(const std::vector<std::string>& argu
   return argv;
 }
 
+bool runsUnderAnEmulator() { return latticeCommandLine({}).size() > 1; }
+
 CommandResult runLattice(const std::vector<std::string>& arguments) {
   ScratchDirectory scratch;
   const std::string out = scratch.path("stdout"), err = scratch.path("stderr");

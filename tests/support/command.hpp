@@ -21,6 +21,9 @@ int waitForExit(pid_t pid);
 // cross-build, the emulator that runs the tests runs the program too.
 std::vector<std::string> latticeCommandLine(const std::vector<std::string>& arguments);
 
+// True on a cross-build, where an emulator runs the program.
+bool runsUnderAnEmulator();
+
 // Runs the lattice binary with `arguments`, standard input from /dev/null.
 CommandResult runLattice(const std::vector<std::string>& arguments);
 
