@@ -106,6 +106,8 @@ TEST(ExportOutOfMemory, SaysSo) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers need more address space than the limit";
 #endif
+  // The limit would bound the emulator's address space, not the program's.
+  if (testing::runsUnderAnEmulator()) GTEST_SKIP() << "an emulator's memory is not the emulated program's";
   for (const rlim_t megabytes : {200, 300})
     for (const std::string name : {"big.webp", "big.mp4"}) {
       SCOPED_TRACE(name + " in " + std::to_string(megabytes) + " MB");

@@ -133,8 +133,10 @@ TEST_P(SignalDuringTheReplace, CompletesIt) {
   int errors[2];
   ASSERT_EQ(pipe(errors), 0);
   setup.standardError = errors[1];
-  setup.environment = {std::string("LD_PRELOAD=") + LATTICE_SIGNAL_INJECTOR,
-                       "LATTICE_INJECT_SIGNAL_AT=" + GetParam().moment,
+  // Under an emulator the emulated program's loader must preload the shim;
+  // the emulator's own, for another CPU, would say it cannot.
+  const std::string preload = testing::runsUnderAnEmulator() ? "QEMU_SET_ENV=LD_PRELOAD=" : "LD_PRELOAD=";
+  setup.environment = {preload + LATTICE_SIGNAL_INJECTOR, "LATTICE_INJECT_SIGNAL_AT=" + GetParam().moment,
                        // The sanitizers' runtime would insist on coming first.
                        "ASAN_OPTIONS=verify_asan_link_order=0"};
   const pid_t pid = testing::startLatticeWith(inDirectory(GetParam().run.arguments, dir), setup);
