@@ -89,7 +89,7 @@ TEST(ReplyFilter, KittyAnswersOnlyOkToOurQuery) {
   }
 }
 
-TEST(ReplyFilter, ColourSpecificationsOfAnyDigitCount) {
+TEST(ReplyFilter, ColourNamesOfAnyDigitCount) {
   struct Case {
     const char* answer;
     std::optional<Rgb> colour;

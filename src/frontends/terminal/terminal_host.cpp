@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view kOpenPicture = "\x1b[?25l";
 constexpr std::string_view kClosePicture = "\x1b[0m\x1b[?25h";
 
-constexpr std::string_view kBlackSpecification = "rgb:0000/0000/0000";
+constexpr std::string_view kBlackColourName = "rgb:0000/0000/0000";
 
 constexpr int kFallbackColumns = 80;
 constexpr int kFallbackRows = 24;
@@ -177,7 +177,7 @@ void TerminalHost::openPicture() {
   const TerminalReplies& replies = replies_.replies();
   // Black to the window's edge: the border a terminal keeps around its
   // cells is in its default background, given back at the end.
-  if (replies.background) console_.writeTerminal(setDefaultBackground(kBlackSpecification));
+  if (replies.background) console_.writeTerminal(setDefaultBackground(kBlackColourName));
   const std::array<Rgb, 16> terminalColours = terminalPalette(replies);
   cells_.emplace(depth_, terminalColours, halfBlocks_);
   if (const auto kind = graphicsFor(graphicsChoice_, replies)) {

@@ -43,7 +43,7 @@ std::optional<int> channel(std::string_view digits) {
   return static_cast<int>((value * 255 + largest / 2) / largest);
 }
 
-std::optional<Rgb> rgbSpecification(std::string_view text) {
+std::optional<Rgb> rgbColourName(std::string_view text) {
   if (!text.starts_with("rgb:")) return std::nullopt;
   text.remove_prefix(4);
   const std::size_t first = text.find('/');
@@ -75,8 +75,8 @@ std::array<Rgb, 16> terminalPalette(const TerminalReplies& replies) {
   return colours;
 }
 
-std::string setDefaultBackground(std::string_view specification) {
-  return "\x1b]11;" + std::string(specification) + "\x1b\\";
+std::string setDefaultBackground(std::string_view colourName) {
+  return "\x1b]11;" + std::string(colourName) + "\x1b\\";
 }
 
 void ReplyFilter::feed(std::string_view bytes, std::string& keys) {
@@ -162,8 +162,8 @@ bool ReplyFilter::takeControlSequence(std::string_view body) {
 bool ReplyFilter::takeOperatingSystemCommand(std::string_view body) {
   if (body.starts_with("11;")) {
     // Kept only as a colour, to be sent back as it came.
-    const std::string_view specification = body.substr(3);
-    if (rgbSpecification(specification)) replies_.background = std::string(specification);
+    const std::string_view colourName = body.substr(3);
+    if (rgbColourName(colourName)) replies_.background = std::string(colourName);
     return true;
   }
   if (!body.starts_with("4;")) return false;
@@ -173,7 +173,7 @@ bool ReplyFilter::takeOperatingSystemCommand(std::string_view body) {
   const std::vector<int> index = numbers(body.substr(0, split));
   if (index.size() != 1) return false;
   if (index[0] >= 0 && index[0] < 16)
-    replies_.palette[static_cast<std::size_t>(index[0])] = rgbSpecification(body.substr(split + 1));
+    replies_.palette[static_cast<std::size_t>(index[0])] = rgbColourName(body.substr(split + 1));
   return true;
 }
 

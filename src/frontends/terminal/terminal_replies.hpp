@@ -44,7 +44,7 @@ std::array<Rgb, 16> terminalPalette(const TerminalReplies& replies);
 // The questions, in the order that makes the last answer mean "done".
 std::string terminalQueries();
 // Sets the terminal's default background, which also fills its border (OSC 11).
-std::string setDefaultBackground(std::string_view specification);
+std::string setDefaultBackground(std::string_view colourName);
 // Only the size of the text area in pixels (asked again after a resize).
 std::string_view textAreaQuery();
 
