@@ -26,14 +26,8 @@ import xml.etree.ElementTree as ElementTree
 
 HACK_FOLDER = "/usr/libexec/xscreensaver"
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message, flush=True)
-    return condition
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from support.checks import check, report  # noqa: E402
 
 
 def validate(schema, files):
@@ -102,11 +96,7 @@ def main():
     check(fields.get("Exec") == " ".join([f"{HACK_FOLDER}/{name}", *command]), f"desktop entry Exec={fields.get('Exec')}")
     check(fields.get("TryExec") == f"{HACK_FOLDER}/{name}", f"desktop entry TryExec={fields.get('TryExec')}")
 
-    if failures:
-        print(f"{len(failures)} failure(s)")
-        return 1
-    print(f"settings of {name}: valid, and every command line they make is the program's")
-    return 0
+    return report(f"settings of {name}")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,7 @@
 """What the tests under X share: an X server of their own
 (Xvfb, its display number through -displayfd, so that tests run side by
-side), the checks and their report, waiting for what can be seen, the
-frame pages of a headless run, screenshots and what they show, and the
-little of Xlib the tests need (windows of their own, as stand-ins for
+side), the frame pages of a headless run, screenshots and what they
+show, and the little of Xlib the tests need (windows of their own, as stand-ins for
 XScreenSaver's and for a window manager's messages)."""
 
 import ctypes
@@ -13,31 +12,14 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
+
+from support.checks import report
 
 PAGE_BYTES = 320 * 200
 PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0),
            (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85), (85, 255, 255), (255, 85, 85),
            (255, 85, 255), (255, 255, 85), (255, 255, 255)]
 SKIPPED = 77
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message, flush=True)
-    return condition
-
-
-def report(what):
-    """The exit status of a test script: 1 after any failure."""
-    if failures:
-        print(f"{len(failures)} failure(s)")
-        return 1
-    print(f"all {what} checks passed")
-    return 0
 
 
 def missing_tool(*tools):
@@ -47,19 +29,6 @@ def missing_tool(*tools):
             print(f"SKIP: {tool} is not installed")
             return tool
     return None
-
-
-def wait_for(look, timeout, pause=0.02):
-    """Looks until `look()` gives something true, and returns it; or the
-    last thing it gave once `timeout` seconds have gone by. The deadlines
-    are generous: under load a look may take long, and only a state that
-    never comes ends in a failure."""
-    deadline = time.monotonic() + timeout
-    while True:
-        seen = look()
-        if seen or time.monotonic() >= deadline:
-            return seen
-        time.sleep(pause)
 
 
 def frame_pages(lattice):

@@ -103,15 +103,21 @@ std::vector<int> kittyIds(const std::string& text, const std::string& keys) {
 
 constexpr const char* kKittyAnswers = "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
 
+// A terminal that says how many pixels a cell has, as those that show
+// images do; whether it shows them is in its answers to the questions.
+PtyOptions terminalThatSaysItsCellSize() {
+  PtyOptions options;
+  options.cellWidth = 8;
+  options.cellHeight = 16;
+  return options;
+}
+
 // A terminal that answers as kitty does (in the middle of the questions'
 // bytes, as a slow one may): the picture is kitty images, placed frame by
 // frame, and at the end every image is deleted, the answers never taken
 // for keys (they hold Esc bytes).
 TEST(TerminalRun, KittyAnswerGivesImagesDeletedAtTheEnd) {
-  PtyOptions options;
-  options.cellWidth = 8;
-  options.cellHeight = 16;
-  PtySession session(options, [] { return run(&shortScene); });
+  PtySession session(terminalThatSaysItsCellSize(), [] { return run(&shortScene); });
   ASSERT_TRUE(session.waitForOutput("\x1b[c"));
   const std::size_t asked = session.output().size();
   session.type(kKittyAnswers);
@@ -131,10 +137,7 @@ TEST(TerminalRun, KittyAnswerGivesImagesDeletedAtTheEnd) {
 // No answer within the time-out: cells. An answer that comes after all is
 // taken out of the keys and changes nothing of the picture.
 TEST(TerminalRun, LateAnswersAreNeitherKeysNorAChange) {
-  PtyOptions options;
-  options.cellWidth = 8;
-  options.cellHeight = 16;
-  PtySession session(options, [] { return run(&shortScene); });
+  PtySession session(terminalThatSaysItsCellSize(), [] { return run(&shortScene); });
   ASSERT_TRUE(session.waitForOutput("\x1b[c"));
   ASSERT_TRUE(session.waitForOutput("\xE2\x96"));  // cells: the time-out has passed
   const std::size_t before = session.output().size();

@@ -36,13 +36,12 @@ import time
 from terminal_picture import (HEIGHT, PALETTE, TOLERANCE, WIDTH, Tmux, best_frame, box_filtered, layout, parse_capture,
                               read_pages, score)
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from support.checks import fail, wait_until  # noqa: E402
+
 
 USER_LINES = ["the user's own line", "and another one"]
 
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
 
 
 def majority_rule(page, columns, rows):
@@ -71,15 +70,6 @@ def majority_rule(page, columns, rows):
             shown[(left + x, 2 * top + y)] = PALETTE[best]
     return shown
 
-
-def wait_for(predicate, limit, what):
-    """Polls until predicate() holds; `what` says, when it never does, what was awaited."""
-    end = time.time() + limit
-    while time.time() < end:
-        if predicate():
-            return
-        time.sleep(0.05)
-    fail("timed out waiting for " + what())
 
 
 def bytes_written(pid):
@@ -143,7 +133,7 @@ def run_and_end(lattice, directory, pages, ending, columns, rows):
             best[:] = max(best, list(found))
             return found[0] >= 0.995 and found[1] >= least_lit
 
-        wait_for(playback_shown, 240, lambda: "the playback picture (best match %.3f, %d lit half cells, page %d)"
+        wait_until(playback_shown, 240, lambda: "the playback picture (best match %.3f, %d lit half cells, page %d)"
                  % tuple(best))
         print("%s, %dx%d: frame page %d within %d of its box-filtered rendition in %.1f%% of half cells, "
               "%d of them lit; the majority rule's at most %.1f%%"
@@ -152,7 +142,7 @@ def run_and_end(lattice, directory, pages, ending, columns, rows):
         tmux("send-keys", "-t", "e2e", "Right", "Right", "Left")
         # A capture can fall into the middle of a redraw: give it a few looks.
         best[:] = [0.0, 0, 0]
-        wait_for(playback_shown, 20, lambda: "the playback picture after the arrows (best match %.3f)" % best[0])
+        wait_until(playback_shown, 20, lambda: "the playback picture after the arrows (best match %.3f)" % best[0])
         if os.path.exists(files["status"]):
             fail("the arrows ended the program")
 
@@ -187,10 +177,10 @@ def run_and_end(lattice, directory, pages, ending, columns, rows):
                 print("%s: ended %.0f ms after the signal" % (ending, 1000 * took))
                 if took >= 0.1:
                     fail("%s: took %.0f ms to end" % (ending, 1000 * took))
-        wait_for(lambda: os.path.exists(files["after"]) and os.path.getsize(files["after"]) > 0, 30,
+        wait_until(lambda: os.path.exists(files["after"]) and os.path.getsize(files["after"]) > 0, 30,
                  lambda: "the end of the program")
         # tmux reads what the program wrote last in its own time: the main screen, the cursor shown.
-        wait_for(lambda: tmux("display-message", "-p", "-t", "e2e", "#{alternate_on},#{cursor_flag}").strip() == "0,1",
+        wait_until(lambda: tmux("display-message", "-p", "-t", "e2e", "#{alternate_on},#{cursor_flag}").strip() == "0,1",
                  10, lambda: "the main screen and the cursor back")
         with open(files["status"]) as f:
             status = f.read().strip()

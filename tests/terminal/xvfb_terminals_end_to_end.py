@@ -32,6 +32,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from support.checks import fail, wait_until  # noqa: E402
 from support.xtest import Xserver, screenshot  # noqa: E402
 
 WIDTH, HEIGHT = 320, 200
@@ -47,19 +48,6 @@ KITTY = ["env", "LIBGL_ALWAYS_SOFTWARE=1", "kitty", "--config", "NONE", "-o", "i
          "initial_window_height=600", "-o", "remember_window_size=no"]
 
 
-def fail(message):
-    print("FAIL: " + message, flush=True)
-    sys.exit(1)
-
-
-def wait_for(predicate, limit, what):
-    """Polls until predicate() holds; `what()` says what was awaited when it never does."""
-    end = time.monotonic() + limit
-    while time.monotonic() < end:
-        if predicate():
-            return
-        time.sleep(0.05)
-    fail("timed out waiting for " + what())
 
 
 class Terminal:
@@ -88,7 +76,7 @@ class Terminal:
             self.id = int(found[0]) if found else None
             return self.id is not None or self.process.poll() is not None
 
-        wait_for(mapped, 60, lambda: "the terminal's window")
+        wait_until(mapped, 60, lambda: "the terminal's window")
         if self.id is None:
             raise TerminalDidNotStart()
         x.run("xdotool", "windowfocus", "--sync", str(self.id))
@@ -97,7 +85,7 @@ class Terminal:
             shot = screenshot(x, self.id)
             return shot is not None and shot[2] != shot[2][:3] * (len(shot[2]) // 3)
 
-        wait_for(line_shown, 60, lambda: "the user's line in the terminal")
+        wait_until(line_shown, 60, lambda: "the user's line in the terminal")
         with open(self.files["go"], "w") as go:
             go.write("go\n")
 
@@ -223,7 +211,7 @@ def graphics(x, lattice, pages, directory, kind):
             found[0] = find_frame(term.screenshot(), pages, colours)
             return isinstance(found[0], tuple)
 
-        wait_for(shows_a_frame, 120, lambda: "a frame page in %s: %s" % (kind, found[0]))
+        wait_until(shows_a_frame, 120, lambda: "a frame page in %s: %s" % (kind, found[0]))
         index, scale, left, top = found[0]
         width, height, pixels = term.screenshot()
         area_width, area_height = width - 2 * border, height - 2 * border
@@ -243,11 +231,11 @@ def graphics(x, lattice, pages, directory, kind):
         if outside:
             fail("%d pixels outside the picture are not black" % outside)
         press_until_it_ends(x, term, "Escape")
-        wait_for(lambda: term.status() is not None, 30, lambda: "the end after Esc")
+        wait_until(lambda: term.status() is not None, 30, lambda: "the end after Esc")
         if term.status() != "0":
             fail("Esc: exit status %s" % term.status())
         picture_colours = {(255, 84, 84), (84, 84, 255), (255, 85, 85), (85, 85, 255)}
-        wait_for(lambda: not any(p in picture_colours for p in term.screenshot()[2]), 10,
+        wait_until(lambda: not any(p in picture_colours for p in term.screenshot()[2]), 10,
                  lambda: "the picture to leave the screen")
         print("%s: Esc gave status 0 and took the picture away" % kind)
     finally:
@@ -266,11 +254,11 @@ def cells(x, lattice, pages, directory, environment=()):
             seen[:] = [lit, white]
             return lit > width * height // 50
 
-        wait_for(picture_shown, 120, lambda: "the picture in cells (%d pixels lit, %d white)" % tuple(seen))
+        wait_until(picture_shown, 120, lambda: "the picture in cells (%d pixels lit, %d white)" % tuple(seen))
         # A few looks across playback, each at a frame the last look did not see.
         last = None
         for look in range(5):
-            wait_for(lambda: term.screenshot()[2] != last, 30, lambda: "the next frame")
+            wait_until(lambda: term.screenshot()[2] != last, 30, lambda: "the next frame")
             width, height, pixels = term.screenshot()
             last = pixels
             strangers = {p for p in pixels if p not in XTERM_COLOURS}
@@ -292,11 +280,11 @@ def cells(x, lattice, pages, directory, environment=()):
         print("cells%s: no white%s" % (" (LANG=C)" if environment else "",
                                        ", only xterm's colours, each cell one colour" if environment else ""))
         os.kill(term.pid(), signal.SIGTERM)
-        wait_for(lambda: term.status() is not None, 30, lambda: "the end after SIGTERM")
+        wait_until(lambda: term.status() is not None, 30, lambda: "the end after SIGTERM")
         if term.status() != "0":
             fail("SIGTERM: exit status %s" % term.status())
         # The user's screen, on xterm's own white background again.
-        wait_for(lambda: sum(1 for p in term.screenshot()[2] if p == (255, 255, 255)) > 0.9 * width * height, 10,
+        wait_until(lambda: sum(1 for p in term.screenshot()[2] if p == (255, 255, 255)) > 0.9 * width * height, 10,
                  lambda: "xterm's white background after the end")
         print("cells: SIGTERM gave status 0, xterm's background is back")
     finally:

@@ -23,8 +23,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from support.xtest import (IS_VIEWABLE, XClient, Xserver, check, ended_within, finish, frame_pages, lit_share,
-                           run_scenario, screenshot, shown_page, wait_for)
+from support.checks import check, wait_for  # noqa: E402
+from support.xtest import (IS_VIEWABLE, XClient, Xserver, ended_within, finish, frame_pages, lit_share,  # noqa: E402
+                           run_scenario, screenshot, shown_page)
 
 SIGTERM_WITHIN = 0.1  # seconds from SIGTERM to the end of the process, timed alone
 GONE_WITHIN = 1.0  # seconds from the loss of the window or the server to the end

@@ -30,7 +30,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from support.xtest import Xserver, check, failures, frame_pages, missing_tool, screenshot, shown_page, wait_for
+from support.checks import check, failures, wait_for  # noqa: E402
+from support.xtest import Xserver, frame_pages, missing_tool, screenshot, shown_page  # noqa: E402
 
 ENDS_WITHIN = 1.0  # seconds from the display process's end to ours
 DISPLAY_PROCESS_WITHIN = 20.0  # seconds from deactivation to the display process's end

@@ -28,8 +28,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from support.xtest import (PALETTE, XClient, Xserver, bars_black, check, emulated, ended_within, finish, frame_pages,
-                           page_read, picture_box, run_scenario, screenshot, shown_page, wait_for)
+from support.checks import check, wait_for  # noqa: E402
+from support.xtest import (PALETTE, XClient, Xserver, bars_black, emulated, ended_within, finish, frame_pages,  # noqa: E402
+                           page_read, picture_box, run_scenario, screenshot, shown_page)
 
 
 class Window:
