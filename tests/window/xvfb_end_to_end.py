@@ -18,6 +18,9 @@ again at the end. Exits 77 (skipped) only when Xvfb, xdotool, ImageMagick's
 import or tmux is not installed.
 """
 
+import ctypes
+import ctypes.util
+import glob
 import hashlib
 import os
 import shlex
@@ -572,6 +575,83 @@ def server_loss(lattice, how):
         window.end()
 
 
+ICONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "icons")
+
+
+def installed_icons():
+    """The pixels of each icon file that is installed, by size, as
+    0xAARRGGBB."""
+    files = sorted(glob.glob(os.path.join(ICONS, "lattice-cartoon-*.png")))
+    check(files, f"no icons in {ICONS}")
+    expected = {}
+    for path in files:
+        size = int(path[path.rindex("-") + 1:-len(".png")])
+        rgba = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], capture_output=True, check=True).stdout
+        check(len(rgba) == size * size * 4, f"{path} is not {size}x{size}")
+        expected[size] = [rgba[i + 3] << 24 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]
+                          for i in range(0, len(rgba), 4)]
+    return expected
+
+
+def cardinal_property(display_name, window, name):
+    """A window's 32-bit property, read whole with Xlib itself (xprop cuts a
+    long one short), or [] where it has none."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                       ctypes.c_long, ctypes.c_int, ctypes.c_ulong,
+                                       ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+                                       ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                                       ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong))]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    if not display:
+        raise RuntimeError(f"cannot open display {display_name}")
+    try:
+        kind, size, count, left = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.POINTER(ctypes.c_ulong)()
+        any_type, whole = 0, 1 << 28
+        if x11.XGetWindowProperty(display, window, x11.XInternAtom(display, name.encode(), 0), 0, whole, 0, any_type,
+                                  ctypes.byref(kind), ctypes.byref(size), ctypes.byref(count), ctypes.byref(left),
+                                  ctypes.byref(data)) != 0 or not data:
+            return []
+        # Xlib hands 32-bit items over in longs.
+        values = [data[i] & 0xFFFFFFFF for i in range(count.value)] if size.value == 32 else []
+        x11.XFree(data)
+        return values
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def window_icon(lattice):
+    """The window offers the window manager every size of the desktop icon
+    that is installed (_NET_WM_ICON), each with the pixels of its file."""
+    expected = installed_icons()
+    with Xserver() as x:
+        window = Window(x, lattice, "--fast")
+        values = cardinal_property(x.env["DISPLAY"], window.id, "_NET_WM_ICON")
+        window.end()
+    if not check(values, "the window has no _NET_WM_ICON"):
+        return
+    offered = {}
+    while len(values) >= 2:
+        width, height = values[0], values[1]
+        if not check(width == height and len(values) >= 2 + width * height,
+                     f"_NET_WM_ICON holds a {width}x{height} icon with {len(values) - 2} values after it"):
+            return
+        offered[width] = values[2:2 + width * height]
+        values = values[2 + width * height:]
+    print("icon sizes offered:", sorted(offered), flush=True)
+    check(sorted(offered) == sorted(expected), f"sizes offered {sorted(offered)}, installed {sorted(expected)}")
+    for size, pixels in expected.items():
+        wrong = sum(a != b for a, b in zip(offered.get(size, []), pixels))
+        check(wrong == 0, f"the {size}x{size} icon differs from its file in {wrong} pixels")
+
+
 PICTURE_PARTS = {"buildup": build_up_pictures, "playback": playback_pictures, "scalings": scaling_pictures}
 
 SCENARIOS = {
@@ -583,6 +663,7 @@ SCENARIOS = {
     "flood": flood,
     "signals": signals,
     "terminal": users_terminal,
+    "icon": window_icon,
     # Not under an emulator but for the default way: Mesa's OpenGL
     # rasteriser, emulated too, would take many minutes a picture, and the
     # ways differ in how the picture reaches the screen, not in what the CPU

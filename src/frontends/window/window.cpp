@@ -12,6 +12,7 @@
 #include "frontends/window/renderer_choice.hpp"
 #include "frontends/window/sdl_video.hpp"
 #include "frontends/window/window_host.hpp"
+#include "frontends/window/window_icon.hpp"
 #include "frontends/window/x_session.hpp"
 #include "scene/scene.hpp"
 
@@ -69,6 +70,7 @@ std::optional<int> runWindow(PaceSettings pace, Scaling scaling, std::string& no
   // once it is the one that stays.
   const std::unique_ptr<Presenter> presenter = makePresenter(window.get(), scaling);
   if (!presenter) return reportSdlFailure("draw in the window");
+  setWindowIcon(window.get());
   // The session outlives the window, so that its destruction is watched too.
   video.xSession().watch(window.get());
   SDL_ShowWindow(window.get());
