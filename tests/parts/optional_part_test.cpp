@@ -218,6 +218,8 @@ class LoadedParts {
   std::string log_;
 };
 
+constexpr char kNoLeakCheck[] = "LSAN_OPTIONS=detect_leaks=0";
+
 TEST(LoadedParts, OnlyTheRunThatNeedsAPartLoadsIt) {
   struct Case {
     std::string name;
@@ -232,8 +234,9 @@ TEST(LoadedParts, OnlyTheRunThatNeedsAPartLoadsIt) {
       {"gif", {"--export", "DIR/build.gif", "--frames", "build", "--every", "2000"}, {}, 0, {}},
       {"png", {"--export", "DIR/page.png"}, {}, 0, {}},
       {"automatic without a display", {}, {}, 2, {}},
-      {"window without a display", {"--window"}, {"DISPLAY=:65000"}, 2, {"window"}},
-      {"automatic with a display named", {}, {"DISPLAY=:65000"}, 2, {"window"}},
+      // SDL's D-Bus connection leaks, as the window tests under X know too.
+      {"window without a display", {"--window"}, {"DISPLAY=:65000", kNoLeakCheck}, 2, {"window"}},
+      {"automatic with a display named", {}, {"DISPLAY=:65000", kNoLeakCheck}, 2, {"window"}},
       {"mp4", {"--export", "DIR/video.mp4", "--seconds", "0.5"}, {}, 0, {"video"}},
   };
   for (const Case& c : cases) {
