@@ -4,9 +4,9 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
+#include "frontends/common/command_name.hpp"
 #include "frontends/common/program_version.hpp"
 
 namespace lattice {
@@ -27,7 +27,7 @@ std::string partFolder() {
   const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
   if (length <= 0) return "";
   const std::string prefix = withoutLastName(withoutLastName(std::string(program, static_cast<std::size_t>(length))));
-  return (prefix == "/" ? "" : prefix) + "/lib/lattice-cartoon";
+  return (prefix == "/" ? "" : prefix) + "/lib/" + kCommandName;
 }
 
 const PartHeader* loadPartEntry(const std::string& folder, std::string_view name, PartProblem& problem) {
@@ -35,11 +35,11 @@ const PartHeader* loadPartEntry(const std::string& folder, std::string_view name
   problem.path = folder + "/" + std::string(name) + ".so";
   if (access(problem.path.c_str(), F_OK) != 0) {
     problem.kind = PartProblem::Kind::Absent;
-    problem.detail = std::strerror(errno);
     return nullptr;
   }
-  // Its own symbols first (RTLD_LOCAL: none of them meets the program's),
-  // every library it needs found now rather than at a later call.
+  // RTLD_NOW: every library and symbol it needs is found here, so that one
+  // missing is said now and not at some later call; RTLD_LOCAL: nothing
+  // loaded later sees its symbols.
   void* handle = dlopen(problem.path.c_str(), RTLD_NOW | RTLD_LOCAL);
   const void* entry = handle ? dlsym(handle, kPartEntrySymbol) : nullptr;
   if (!entry) {

@@ -30,7 +30,7 @@ struct PartProblem {
   enum class Kind { Absent, Unloadable, OtherVersion };
   Kind kind = Kind::Absent;
   std::string path;    // of the module
-  std::string detail;  // dlerror's text (Unloadable), the part's version (OtherVersion)
+  std::string detail;  // dlerror's text (Unloadable), the part's version (OtherVersion), or nothing
 };
 
 // The part folder of the running program.
