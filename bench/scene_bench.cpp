@@ -1,13 +1,16 @@
 // The cost of the scene and of its parts, of a plain rendition of the same
-// scene, and the bare cost of the page copies the scene makes, measured in
-// the same run so that their ratios hold on any machine. The run ends with
-// the ratio of the scene's time to the plain rendition's.
+// scene, the bare cost of the page copies the scene makes, and the built
+// program's start as whole processes (--version, and the headless scene with
+// its page dump), measured in the same run so that their ratios hold on any
+// machine. The run ends with the ratios of the scene's time and of the
+// processes' to the plain rendition's.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +18,11 @@
 
 #include "frontends/common/scripted_host.hpp"
 #include "plain_rendition.hpp"
+#ifdef LATTICE_PROGRAM
+#include <unistd.h>
+
+#include "program_process.hpp"
+#endif
 #include "scene/scene.hpp"
 
 namespace lattice {
@@ -54,6 +62,29 @@ void BM_PlainRendition(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainRendition)->Unit(benchmark::kMillisecond);
+
+#ifdef LATTICE_PROGRAM
+// The whole process, from its start to its end, in real time.
+void runProcess(benchmark::State& state, const std::vector<std::string>& arguments) {
+  for (auto _ : state) {
+    if (bench::runProgram(arguments) != 0) {
+      state.SkipWithError("the program failed");
+      break;
+    }
+  }
+}
+
+void BM_ProcessVersion(benchmark::State& state) { runProcess(state, {"--version"}); }
+BENCHMARK(BM_ProcessVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProcessHeadlessScene(benchmark::State& state) {
+  const std::string dump =
+      (std::filesystem::temp_directory_path() / ("lattice-bench-pages-" + std::to_string(getpid()) + ".bin")).string();
+  runProcess(state, {"--headless", "--dump-pages", dump});
+  unlink(dump.c_str());
+}
+BENCHMARK(BM_ProcessHeadlessScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 void BM_BareSceneCopies(benchmark::State& state) {
   std::vector<std::array<std::uint8_t, 64000>> pages(8);
@@ -120,10 +151,22 @@ class RatioReporter final : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto scene = times_.find("BM_FullScene");
     const auto plain = times_.find("BM_PlainRendition");
-    if (scene != times_.end() && plain != times_.end()) {
-      std::printf("complete scene : plain rendition = %.2f\n", scene->second / plain->second);
+    if (plain == times_.end()) return;
+    // What each should take at most, as a share of the plain rendition.
+    const struct {
+      const char* benchmark;
+      const char* label;
+      const char* bound;
+    } kShares[] = {
+        {"BM_FullScene", "complete scene", ""},
+        {"BM_ProcessVersion", "--version process", " (at most 0.2)"},
+        {"BM_ProcessHeadlessScene", "headless scene process", " (at most 0.5)"},
+    };
+    for (const auto& share : kShares) {
+      const auto time = times_.find(share.benchmark);
+      if (time != times_.end())
+        std::printf("%s : plain rendition = %.2f%s\n", share.label, time->second / plain->second, share.bound);
     }
   }
 

@@ -28,9 +28,5 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) return lattice::reportFailure(parsed.error);
   if (parsed.options.showHelp) return show(lattice::helpText());
   if (parsed.options.showVersion) return show(lattice::versionText());
-  const int status = lattice::runFrontend(parsed.options);
-  if (const int failure = lattice::standardOutputFailure(); failure != 0 && status == 0)
-    return lattice::reportFailure(std::string("cannot write the run-time error report to standard output: ") +
-                                  std::strerror(failure));
-  return status;
+  return lattice::checkedStandardOutput(lattice::runFrontend(parsed.options));
 }

@@ -108,21 +108,24 @@ TEST(ExportOutOfMemory, SaysSo) {
 #endif
   // The limit would bound the emulator's address space, not the program's.
   if (testing::runsUnderAnEmulator()) GTEST_SKIP() << "an emulator's memory is not the emulated program's";
-  for (const rlim_t megabytes : {200, 300})
-    for (const std::string name : {"big.webp", "big.mp4"}) {
-      SCOPED_TRACE(name + " in " + std::to_string(megabytes) + " MB");
-      ScratchDirectory dir;
-      testing::ChildSetup setup;
-      setup.memory = megabytes << 20;
-      const CommandResult result = testing::runLatticeAs({"--export", dir.path(name), "--scale", "8"}, setup);
-      EXPECT_EQ(result.status, 2);
-      // libx264 may have said that a malloc failed, on a line of its own.
-      const std::string& error = result.standardError;
-      const std::size_t lastLine = error.rfind('\n', error.size() >= 2 ? error.size() - 2 : 0);
-      const std::string last = error.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
-      EXPECT_EQ(last, "lattice-cartoon: " + dir.path(name) + ": cannot write file: out of memory\n") << error;
-      EXPECT_TRUE(dir.entries().empty());
-    }
+  // The address space each run has: the MP4's holds FFmpeg's libraries too,
+  // which the program loads with the video part.
+  const std::pair<std::string, rlim_t> cases[] = {
+      {"big.webp", 60}, {"big.webp", 100}, {"big.mp4", 200}, {"big.mp4", 300}};
+  for (const auto& [name, megabytes] : cases) {
+    SCOPED_TRACE(name + " in " + std::to_string(megabytes) + " MB");
+    ScratchDirectory dir;
+    testing::ChildSetup setup;
+    setup.memory = megabytes << 20;
+    const CommandResult result = testing::runLatticeAs({"--export", dir.path(name), "--scale", "8"}, setup);
+    EXPECT_EQ(result.status, 2);
+    // libx264 may have said that a malloc failed, on a line of its own.
+    const std::string& error = result.standardError;
+    const std::size_t lastLine = error.rfind('\n', error.size() >= 2 ? error.size() - 2 : 0);
+    const std::string last = error.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+    EXPECT_EQ(last, "lattice-cartoon: " + dir.path(name) + ": cannot write file: out of memory\n") << error;
+    EXPECT_TRUE(dir.entries().empty());
+  }
 }
 
 // On a terminal, a progress line from the start, rewritten in place, and

@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "cli/option_table.hpp"
-#include "cli/version.hpp"
 #include "frontends/common/command_name.hpp"
 #include "frontends/common/failure_report.hpp"
+#include "frontends/common/program_version.hpp"
 #include "frontends/common/word_list.hpp"
 
 namespace lattice {
@@ -121,7 +121,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
   return parsed;
 }
 
-std::string versionText() { return std::string(kCommandName) + " " + kLatticeVersion + "\n"; }
+std::string versionText() { return std::string(kCommandName) + " " + kProgramVersion + "\n"; }
 
 namespace {
 

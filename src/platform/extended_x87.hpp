@@ -70,8 +70,15 @@ class X87Extended {
   double roundToDouble() const { return static_cast<double>(v_); }
   // Conversions to integers round to nearest, ties to even; out of range is
   // an invalid operation, reported as an overflow.
-  std::int32_t roundToInt32() const { return static_cast<std::int32_t>(roundToWhole(-2147483648.0L, 2147483647.0L)); }
-  std::int16_t roundToInt16() const { return static_cast<std::int16_t>(roundToWhole(-32768.0L, 32767.0L)); }
+  // The whole number in range goes through a double, which holds it exactly:
+  // converting a long double itself would switch the x87's rounding mode
+  // there and back, each switch stalling it, in every plotted point.
+  std::int32_t roundToInt32() const {
+    return static_cast<std::int32_t>(static_cast<double>(roundToWhole(-2147483648.0L, 2147483647.0L)));
+  }
+  std::int16_t roundToInt16() const {
+    return static_cast<std::int16_t>(static_cast<double>(roundToWhole(-32768.0L, 32767.0L)));
+  }
 
  private:
   constexpr explicit X87Extended(long double value) : v_(value) {}

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #if !defined(__wasm__)
-extern "C" char __executable_start;  // provided by the GNU linker
+// The start of the binary that holds this code, the program or the module
+// it was linked into: provided by the linker.
+extern "C" [[gnu::visibility("hidden")]] const char __ehdr_start;
 #endif
 
 namespace lattice {
@@ -46,7 +48,7 @@ std::string formatReport(const RunTimeError& error) {
   // already the offset of the call in the module's bytes.
   const std::uintptr_t base = 0;
 #else
-  const auto base = reinterpret_cast<std::uintptr_t>(&__executable_start);
+  const auto base = reinterpret_cast<std::uintptr_t>(&__ehdr_start);
 #endif
   throw RunTimeError{fault, caller - base};
 }

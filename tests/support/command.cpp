@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -55,21 +56,44 @@ int waitForExit(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::vector<std::string> latticeCommandLine(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv = {LATTICE_EMULATOR LATTICE_BINARY};
+std::vector<std::string> commandLineOf(const std::string& binary, const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {LATTICE_EMULATOR binary};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   return argv;
 }
 
+std::vector<std::string> latticeCommandLine(const std::vector<std::string>& arguments) {
+  return commandLineOf(LATTICE_BINARY, arguments);
+}
+
 bool runsUnderAnEmulator() { return latticeCommandLine({}).size() > 1; }
 
+std::vector<std::string> environmentWith(const std::vector<std::string>& removed,
+                                         const std::vector<std::string>& added) {
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable; ++variable) {
+    const std::string entry = *variable;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (std::find(removed.begin(), removed.end(), name) == removed.end()) environment.push_back(entry);
+  }
+  environment.insert(environment.end(), added.begin(), added.end());
+  return environment;
+}
+
 CommandResult runLattice(const std::vector<std::string>& arguments) {
+  return runCommand(latticeCommandLine(arguments), environmentWith({}));
+}
+
+CommandResult runCommand(std::vector<std::string> argv, const std::vector<std::string>& environment) {
   ScratchDirectory scratch;
   const std::string out = scratch.path("stdout"), err = scratch.path("stderr");
-  std::vector<std::string> argv = latticeCommandLine(arguments);
   std::vector<char*> pointers;
   for (std::string& a : argv) pointers.push_back(a.data());
   pointers.push_back(nullptr);
+  std::vector<std::string> variables = environment;
+  std::vector<char*> variablePointers;
+  for (std::string& v : variables) variablePointers.push_back(v.data());
+  variablePointers.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -78,7 +102,7 @@ CommandResult runLattice(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   CommandResult result;
-  if (posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ) == 0) {
+  if (posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), variablePointers.data()) == 0) {
     result.status = waitForExit(pid);
   }
   posix_spawn_file_actions_destroy(&actions);

@@ -21,11 +21,23 @@ int waitForExit(pid_t pid);
 // cross-build, the emulator that runs the tests runs the program too.
 std::vector<std::string> latticeCommandLine(const std::vector<std::string>& arguments);
 
+// The same for another binary, such as a copy of the lattice binary.
+std::vector<std::string> commandLineOf(const std::string& binary, const std::vector<std::string>& arguments);
+
 // True on a cross-build, where an emulator runs the program.
 bool runsUnderAnEmulator();
 
 // Runs the lattice binary with `arguments`, standard input from /dev/null.
 CommandResult runLattice(const std::vector<std::string>& arguments);
+
+// Runs the command line `argv` as runLattice runs the lattice binary, with
+// `environment` ("NAME=VALUE" each) in place of the test's own.
+CommandResult runCommand(std::vector<std::string> argv, const std::vector<std::string>& environment);
+
+// The test's own environment, without the variables named and with those
+// given ("NAME=VALUE") added.
+std::vector<std::string> environmentWith(const std::vector<std::string>& removed,
+                                         const std::vector<std::string>& added = {});
 
 // A fresh directory for one test's files, removed with everything in it.
 class ScratchDirectory {

@@ -121,10 +121,15 @@ def main():
             os.chmod(scratch, 0o755)
             # The build tree may lie where nobody may not go (a clone in
             # /root): the daemon runs a copy of the program in the scratch
-            # folder.
-            copy = os.path.join(scratch, os.path.basename(binary))
+            # folder, with a copy of its part folder beside it.
+            os.mkdir(os.path.join(scratch, "bin"))
+            copy = os.path.join(scratch, "bin", os.path.basename(binary))
             shutil.copy2(binary, copy)
             os.chmod(copy, 0o755)
+            parts = os.path.join(os.path.dirname(os.path.realpath(binary)), "..", "lib", "lattice-cartoon")
+            shutil.copytree(parts, os.path.join(scratch, "lib", "lattice-cartoon"))
+            for folder in ("bin", "lib", os.path.join("lib", "lattice-cartoon")):
+                os.chmod(os.path.join(scratch, folder), 0o755)
             binary = copy
         with open(os.path.join(home, ".xscreensaver"), "w") as f:
             f.write(settings(binary))

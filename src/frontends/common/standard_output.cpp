@@ -2,6 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "frontends/common/failure_report.hpp"
 
 namespace lattice {
 
@@ -17,6 +21,10 @@ void writeToStandardOutput(std::string_view text) {
   std::clearerr(stdout);
 }
 
-int standardOutputFailure() { return gFailure; }
+int checkedStandardOutput(int status) {
+  if (gFailure == 0 || status != 0) return status;
+  return reportFailure(std::string("cannot write the run-time error report to standard output: ") +
+                       std::strerror(gFailure));
+}
 
 }  // namespace lattice

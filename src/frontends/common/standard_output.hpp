@@ -7,9 +7,10 @@ namespace lattice {
 // the run-time error report is complete whatever happens next.
 void writeToStandardOutput(std::string_view text);
 
-// The errno of the first write above that failed (a full disk, a closed
-// stream), 0 while none did: a report that could not be given is a failure
-// of the run.
-int standardOutputFailure();
+// The exit status of a run that ended with `status`: a report that could
+// not be given (a write above failed: a full disk, a closed stream) makes a
+// run that succeeded a failure, said in one line. Each optional part has its
+// own writes, and checks them itself.
+int checkedStandardOutput(int status);
 
 }  // namespace lattice

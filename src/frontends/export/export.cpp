@@ -11,15 +11,16 @@
 #include "frontends/common/atomic_file.hpp"
 #include "frontends/common/command_name.hpp"
 #include "frontends/common/failure_report.hpp"
+#include "frontends/common/optional_part.hpp"
 #include "frontends/common/stop_signals.hpp"
 #include "frontends/common/word_list.hpp"
 #include "frontends/export/animation.hpp"
 #include "frontends/export/gif_animation.hpp"
-#include "frontends/export/mp4_video.hpp"
 #include "frontends/export/png_page.hpp"
 #include "frontends/export/progress_line.hpp"
 #include "frontends/export/scene_capture.hpp"
 #include "frontends/export/timeline.hpp"
+#include "frontends/export/video_part.hpp"
 #include "frontends/export/webp_animation.hpp"
 
 namespace lattice {
@@ -60,12 +61,13 @@ std::string misfit(const ExportSettings& options, ExportFormat format) {
 }
 
 // One export in progress: the drawing, the progress line, and the encoder
-// that the chosen kind of file needs. Each write returns an error message,
-// empty on success (or when a signal stopped it).
+// that the chosen kind of file needs (an MP4's from the video part, loaded
+// before). Each write returns an error message, empty on success (or when a
+// signal stopped it).
 class Exporter {
  public:
-  Exporter(const ExportSettings& options, std::FILE* out, ProgressLine& progress)
-      : options_(options), out_(out), progress_(progress), scale_(options.scale) {}
+  Exporter(const ExportSettings& options, const VideoPart* video, std::FILE* out, ProgressLine& progress)
+      : options_(options), video_(video), out_(out), progress_(progress), scale_(options.scale) {}
 
   // Frame pages 1 to 6 over and over, at the starting pace.
   std::string writePlayback(AnimationFormat format) {
@@ -131,7 +133,7 @@ class Exporter {
       case AnimationFormat::Webp:
         return std::make_unique<WebpAnimation>(out_, scale_, kStandardPalette);
       case AnimationFormat::Mp4:
-        return std::make_unique<Mp4Video>(out_, scale_, kStandardPalette, videoFrameTicks);
+        return video_->makeMp4Video(out_, scale_, kStandardPalette, videoFrameTicks);
       case AnimationFormat::Gif:
         break;
     }
@@ -166,6 +168,7 @@ class Exporter {
   }
 
   const ExportSettings& options_;
+  const VideoPart* video_;
   std::FILE* out_;
   ProgressLine& progress_;
   int scale_;
@@ -212,6 +215,13 @@ int runExport(const ExportSettings& options) {
   if (!format)
     return reportFailure(target + ": unknown export format (the file name must end in " + exportExtensions() + ")");
   if (const std::string why = misfit(options, *format); !why.empty()) return reportFailure(why);
+  // Before the file is touched: without the part there is nothing to write.
+  const VideoPart* video = nullptr;
+  if (*format == ExportFormat::Mp4) {
+    PartProblem problem;
+    video = loadPart<VideoPart>(kVideoPartName, problem);
+    if (!video) return reportFailure(partMissing("an .mp4", kVideoPartName, kVideoPackage, problem));
+  }
 
   // Destroyed last: after the temporary file has gone, it ends the process
   // by the signal that stopped the export.
@@ -224,7 +234,7 @@ int runExport(const ExportSettings& options) {
     return reportFailure(target +
                          ": an .mp4 file cannot be written to a pipe or FIFO (it is finished by going back into it)");
 
-  Exporter exporter(options, file->file(), progress);
+  Exporter exporter(options, video, file->file(), progress);
   std::string error;
   if (const std::optional<AnimationFormat> animation = animationFormatOf(*format); !animation)
     error = exporter.writePng();
