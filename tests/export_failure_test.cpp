@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -68,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--export", "DIR/page.png", "--frames", "build"},
                     "--frames is for --export to .gif, .webp or .mp4"},
         FailureCase{"OddScaleOfAVideo", {"--export", "DIR/cartoon.mp4", "--scale", "3"}, "needs scale 1 or an even"},
+        FailureCase{"VideoPastWhatDecodersTake",
+                    {"--export", "DIR/cartoon.mp4", "--scale", "10"},
+                    "--scale 10: an .mp4 takes scale 8 at most (2560x1920)"},
         FailureCase{
             "SecondsOfAWebp", {"--export", "DIR/cartoon.webp", "--seconds", "5"}, "--seconds is for --export to .mp4"},
         FailureCase{"SecondsOfABuildUp",
@@ -97,6 +101,27 @@ TEST(ExportFullDisk, FailsWithoutLeavingAFile) {
           << result.standardError;
       EXPECT_TRUE(dir.entries().empty());
     }
+}
+
+// The index goes in front of the data last, when the file grows by the
+// index's size: a disk that fills up only then fails the export too.
+TEST(ExportFullDisk, FailsWhenTheIndexMovesToTheFront) {
+  const std::vector<std::string> video = {"--seconds", "0.5", "--keys", "700:enter"};
+  ScratchDirectory reference;
+  std::vector<std::string> arguments = {"--export", reference.path("cartoon.mp4")};
+  arguments.insert(arguments.end(), video.begin(), video.end());
+  ASSERT_EQ(runLattice(arguments).status, 0);
+  const auto size = static_cast<long>(std::filesystem::file_size(reference.path("cartoon.mp4")));
+  for (const auto signal : {testing::FileSizeSignal::Default, testing::FileSizeSignal::Ignored}) {
+    ScratchDirectory dir;
+    arguments[1] = dir.path("cartoon.mp4");
+    const CommandResult result = testing::runLatticeWithFileLimit(arguments, size - 1, signal);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(isOneLine(result.standardError)) << result.standardError;
+    EXPECT_NE(result.standardError.find("cartoon.mp4: cannot write file: File too large"), std::string::npos)
+        << result.standardError;
+    EXPECT_TRUE(dir.entries().empty());
+  }
 }
 
 // Memory that runs out in an encoder: the message says so, in the run's

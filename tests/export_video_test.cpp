@@ -1,7 +1,8 @@
 // The MP4 export, read back with FFmpeg's libavformat and libavcodec: an
 // H.264 stream in yuv420p of the expected size, pixel shape, frame rate,
 // duration and frame count, each decoded frame (in RGB) close to the page it
-// should show and far from every other page.
+// should show and far from every other page, and the file's index before its
+// data.
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,15 @@ void expectVideo(const std::string& path, const VideoCheck& check) {
     EXPECT_GT(worst, kNearerShare) << "as near to another page";
   });
   ASSERT_TRUE(video) << "cannot decode " << path;
+  // The index before the data, so that a browser plays the file as it
+  // arrives from a web server.
+  const std::vector<std::string> boxes = testing::topLevelBoxes(path);
+  ASSERT_FALSE(boxes.empty()) << "boxes that do not fill " << path;
+  EXPECT_EQ(boxes.front(), "ftyp");
+  const auto index = std::find(boxes.begin(), boxes.end(), "moov"),
+             data = std::find(boxes.begin(), boxes.end(), "mdat");
+  EXPECT_LT(index, data) << ::testing::PrintToString(boxes);
+  EXPECT_NE(data, boxes.end()) << ::testing::PrintToString(boxes);
   EXPECT_NE(video->container.find("mp4"), std::string::npos) << video->container;
   EXPECT_EQ(video->codec, "h264");
   EXPECT_EQ(video->pixelFormat, "yuv420p");

@@ -22,6 +22,7 @@
 
 #include "support/child_process.hpp"
 #include "support/command.hpp"
+#include "support/video_file.hpp"
 
 namespace lattice {
 namespace {
@@ -264,6 +265,42 @@ TEST(OutputFile, AWritableFileInALockedDirectoryIsWrittenInPlace) {
   EXPECT_TRUE(readFile(target) == readFile(reference.path("page.png")));
   EXPECT_EQ(statOf(target).st_ino, inode);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"page.png"});
+}
+
+// An MP4's writer goes back into the file, last to put the index in front
+// of the data: written in place, the file still ends where the data ends.
+// One that its user may write but not read keeps the index at the end.
+TEST(OutputFile, AnMp4WrittenInPlaceEndsWithItsData) {
+  const auto as = unprivileged();
+  if (!as) GTEST_SKIP() << "running as root, and there is no user nobody to run as";
+  const std::vector<std::string> arguments = {"--keys", "700:enter", "--seconds", "0.5"};
+  ScratchDirectory reference;
+  std::vector<std::string> exported = {"--export", reference.path("cartoon.mp4")};
+  exported.insert(exported.end(), arguments.begin(), arguments.end());
+  ASSERT_EQ(runLattice(exported).status, 0);
+  for (const mode_t mode : {0644, 0200}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    ScratchDirectory dir;
+    const std::string target = dir.path("cartoon.mp4");
+    writeFile(target, std::string(1 << 20, 'o'), mode);
+    if (as->user) {
+      ASSERT_EQ(chown(target.c_str(), *as->user, as->group), 0);
+    }
+    ASSERT_EQ(chmod(dir.path(".").c_str(), as->user ? 0755 : 0555), 0);
+    ChildSetup setup;
+    setup.user = as->user;
+    exported[1] = target;
+    const CommandResult result = runLatticeAs(exported, setup);
+    chmod(dir.path(".").c_str(), 0755);
+    if (result.status == 126) GTEST_SKIP() << "the user nobody cannot run " << LATTICE_BINARY;
+    EXPECT_EQ(result.status, 0) << result.standardError;
+    EXPECT_EQ(result.standardError, "");
+    if (mode == 0644)
+      EXPECT_TRUE(readFile(target) == readFile(reference.path("cartoon.mp4")));
+    else
+      EXPECT_EQ(testing::topLevelBoxes(target), (std::vector<std::string>{"ftyp", "free", "mdat", "moov"}));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"cartoon.mp4"});
+  }
 }
 
 TEST(OutputFile, DevNullWithoutRoot) {

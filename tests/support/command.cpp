@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,11 +49,13 @@ std::string readFile(const std::string& path) {
   return content.str();
 }
 
-int waitForExit(pid_t pid) {
+int waitForExit(pid_t pid, long* peakResidentKilobytes) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  struct rusage usage {};
+  while (wait4(pid, &status, 0, &usage) < 0) {
     if (errno != EINTR) return -1;
   }
+  if (peakResidentKilobytes) *peakResidentKilobytes = usage.ru_maxrss;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -103,7 +106,7 @@ CommandResult runCommand(std::vector<std::string> argv, const std::vector<std::s
   pid_t pid = 0;
   CommandResult result;
   if (posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), variablePointers.data()) == 0) {
-    result.status = waitForExit(pid);
+    result.status = waitForExit(pid, &result.peakResidentKilobytes);
   }
   posix_spawn_file_actions_destroy(&actions);
   result.standardOutput = readFile(out);

@@ -12,10 +12,12 @@ struct CommandResult {
   int status = -1;
   std::string standardOutput;
   std::string standardError;
+  long peakResidentKilobytes = 0;  // its largest resident size (runLattice only)
 };
 
-// Waits for the process: its exit status, or 128 + the signal that ended it.
-int waitForExit(pid_t pid);
+// Waits for the process: its exit status, or 128 + the signal that ended it;
+// with its largest resident size where asked.
+int waitForExit(pid_t pid, long* peakResidentKilobytes = nullptr);
 
 // The command line that runs the lattice binary with `arguments`: on a
 // cross-build, the emulator that runs the tests runs the program too.

@@ -1,5 +1,7 @@
 #include "support/video_file.hpp"
 
+#include "support/command.hpp"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -65,6 +67,27 @@ bool drain(Reader& r, VideoFile& video, AVRational timeBase, const std::function
 }
 
 }  // namespace
+
+std::vector<std::string> topLevelBoxes(const std::string& path) {
+  const std::string file = readFile(path);
+  const auto byte = [&](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(file[at])}; };
+  const auto number = [&](std::size_t at, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = value << 8 | byte(at + static_cast<std::size_t>(i));
+    return value;
+  };
+  std::vector<std::string> boxes;
+  for (std::size_t at = 0; at < file.size();) {
+    if (file.size() - at < 8) return {};
+    std::uint64_t size = number(at, 4);
+    if (size == 1 && file.size() - at >= 16) size = number(at + 8, 8);  // a 64-bit size
+    if (size == 0) size = file.size() - at;                             // to the end of the file
+    if (size < 8 || size > file.size() - at) return {};
+    boxes.push_back(file.substr(at + 4, 4));
+    at += size;
+  }
+  return boxes;
+}
 
 std::optional<VideoFile> readVideo(const std::string& path, const std::function<void(const Picture&)>& onFrame) {
   Reader r;

@@ -32,6 +32,10 @@ struct VideoFile {
   std::vector<Fraction> frameTimes;  // when each decoded frame is shown, in seconds
 };
 
+// The types of the boxes at the top of an MP4 file, in order ("ftyp",
+// "moov", "mdat", ...); empty unless they fill the file exactly.
+std::vector<std::string> topLevelBoxes(const std::string& path);
+
 // Calls `onFrame` with each decoded frame in order; empty when the file
 // cannot be read.
 std::optional<VideoFile> readVideo(const std::string& path, const std::function<void(const Picture&)>& onFrame);

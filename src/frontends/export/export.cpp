@@ -16,6 +16,7 @@
 #include "frontends/common/word_list.hpp"
 #include "frontends/export/animation.hpp"
 #include "frontends/export/gif_animation.hpp"
+#include "frontends/export/page_scale.hpp"
 #include "frontends/export/png_page.hpp"
 #include "frontends/export/progress_line.hpp"
 #include "frontends/export/scene_capture.hpp"
@@ -44,6 +45,11 @@ std::optional<AnimationFormat> animationFormatOf(ExportFormat format) {
   return std::nullopt;
 }
 
+// The hardware decoders of H.264 that phones, browsers and players use take
+// pictures up to 4096 x 2304 (level 5.1) and often no larger; scale 10 would
+// be 3200 x 2400, 16 5120 x 3840 (level 6).
+constexpr int kLargestVideoScale = 8;
+
 constexpr int kFirstFramePage = 1;
 constexpr int kLastFramePage = 6;
 constexpr Ticks kFramePageCount = kLastFramePage - kFirstFramePage + 1;
@@ -54,9 +60,16 @@ constexpr Ticks kBuildFinalHoldTicks = 3 * kTicksPerSecond;
 // is left here depends on a value.
 std::string misfit(const ExportSettings& options, ExportFormat format) {
   const int scale = options.scale;
-  if (format == ExportFormat::Mp4 && scale > 1 && scale % 2 != 0)
+  if (format != ExportFormat::Mp4) return "";
+  if (scale > 1 && scale % 2 != 0)
     return "--scale " + std::to_string(scale) +
            ": an .mp4 needs scale 1 or an even scale, so that every pixel fills whole colour samples";
+  if (scale > kLargestVideoScale) {
+    const ImageSize largest = scaledSize(kLargestVideoScale);
+    return "--scale " + std::to_string(scale) + ": an .mp4 takes scale " + std::to_string(kLargestVideoScale) +
+           " at most (" + std::to_string(largest.width) + "x" + std::to_string(largest.height) +
+           "), the largest picture that hardware H.264 decoders take";
+  }
   return "";
 }
 
