@@ -6,61 +6,22 @@
 // front runs it on fewer cores, where the video's encoder takes fewer
 // threads.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "program_process.hpp"
 
 namespace {
 
 constexpr long kBoundKilobytes = 512 * 1024;
 
-struct Run {
-  int status = -1;
-  long peakKilobytes = 0;
-  double seconds = 0;
-};
-
-Run runExport(const std::string& program, const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv = {program};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<char*> pointers;
-  for (std::string& a : argv) pointers.push_back(a.data());
-  pointers.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (const int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
-  Run run;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, pointers.data(), environ) == 0) {
-    int status = 0;
-    struct rusage usage {};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.peakKilobytes = usage.ru_maxrss;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return run;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string program = argc > 1 ? argv[1] : LATTICE_BINARY;
+  const std::string program = argc > 1 ? argv[1] : LATTICE_PROGRAM;
   const char* temporary = std::getenv("TMPDIR");
   std::string directory = std::string(temporary && *temporary ? temporary : "/tmp") + "/lattice-memory-XXXXXX";
   if (!mkdtemp(directory.data())) {
@@ -78,7 +39,7 @@ int main(int argc, char** argv) {
   for (const std::vector<std::string>& e : exports) {
     std::vector<std::string> arguments = {"--export", directory + "/" + e[0]};
     arguments.insert(arguments.end(), e.begin() + 1, e.end());
-    const Run run = runExport(program, arguments);
+    const lattice::bench::ProgramRun run = lattice::bench::runProgram(program, arguments);
     std::string name = e[0];
     for (auto a = e.begin() + 1; a != e.end(); ++a) name += " " + *a;
     std::printf("%-44s %8.0f %9.1f %7d\n", name.c_str(), run.peakKilobytes / 1024.0, run.seconds, run.status);

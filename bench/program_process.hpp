@@ -1,14 +1,18 @@
 #pragma once
-// The built program as a whole process, for the cost of its start: spawned
-// with standard input and output on /dev/null and waited for.
+// The built program as a whole process, as a user runs it: spawned with its
+// standard streams on /dev/null and waited for.
 
 #include <string>
 #include <vector>
 
 namespace lattice::bench {
 
-// Runs the program with `arguments`; returns its exit status, or -1 when it
-// did not end normally.
-int runProgram(const std::vector<std::string>& arguments);
+struct ProgramRun {
+  int status = -1;         // the exit status, 128 + the signal that ended it, or -1 when it did not start
+  long peakKilobytes = 0;  // its largest resident size
+  double seconds = 0;      // from the spawn to the end
+};
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace lattice::bench

@@ -67,7 +67,7 @@ BENCHMARK(BM_PlainRendition)->Unit(benchmark::kMillisecond);
 // The whole process, from its start to its end, in real time.
 void runProcess(benchmark::State& state, const std::vector<std::string>& arguments) {
   for (auto _ : state) {
-    if (bench::runProgram(arguments) != 0) {
+    if (bench::runProgram(LATTICE_PROGRAM, arguments).status != 0) {
       state.SkipWithError("the program failed");
       break;
     }
