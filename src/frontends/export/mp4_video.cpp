@@ -209,7 +209,7 @@ struct Mp4Video::Codec {
         return -1;  // the size, or from the end: the pass never asks
     }
   }
-};  // namespace lattice
+};
 
 std::int64_t Mp4Video::framesIn(Ticks ticks, Ticks frameTicks) { return roundToUnits(ticks, frameTicks); }
 
