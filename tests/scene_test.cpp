@@ -303,6 +303,7 @@ TEST_F(LatticeScene, TheFirstVisiblePointIsInStep644) {
     }
   }
   EXPECT_EQ(firstVisibleStep, 644u);
+  EXPECT_EQ(firstVisibleStep, kFirstLitCommit);
 }
 
 bool allPagesBlack(const DisplaySurface& display) {
@@ -317,7 +318,7 @@ TEST(LatticeAbandoned, EnterStopsTheDrawingAtItsCommit) {
     std::uint64_t commit;
     bool black;
   };
-  const Case cases[] = {{1, true}, {643, true}, {644, false}};
+  const Case cases[] = {{1, true}, {kFirstLitCommit - 1, true}, {kFirstLitCommit, false}};
   for (const Case& c : cases) {
     const Drawing d = draw([](Program& p) { DrawLattice(p); }, std::to_string(c.commit) + ":enter");
     EXPECT_EQ(d.commits, c.commit);

@@ -11,6 +11,9 @@ namespace lattice {
 
 // Drawing steps of the complete scene, one commit each.
 inline constexpr std::uint64_t kSceneCommits = 15120;
+// The first drawing step that lights a pixel: every point plotted before it
+// falls outside the screen, so the pages stay black until its commit.
+inline constexpr std::uint64_t kFirstLitCommit = 644;
 
 // The whole scene: thirty node stars, then playback. Never returns.
 [[noreturn]] void DrawLattice(Program& program);

@@ -13,7 +13,6 @@
 #include "frontends/window/picture_placement.hpp"
 #include "frontends/window/scaled_page.hpp"
 #include "frontends/window/sharp_scaler.hpp"
-#include "frontends/window/window_title.hpp"
 
 namespace lattice {
 namespace {
@@ -394,21 +393,6 @@ TEST(ScaledPage, UpdateReportsTheChangedAreas) {
       EXPECT_EQ(reported, expected) << i << " storage " << static_cast<int>(storage);
     }
   }
-}
-
-TEST(WindowTitle, ShowsWholePercentOfTheScene) {
-  EXPECT_EQ(buildUpTitle(0), "lattice - drawing 0%");
-  EXPECT_EQ(buildUpTitle(151), "lattice - drawing 0%");  // 0.998%
-  EXPECT_EQ(buildUpTitle(152), "lattice - drawing 1%");
-  EXPECT_EQ(buildUpTitle(7560), "lattice - drawing 50%");
-  EXPECT_EQ(buildUpTitle(15119), "lattice - drawing 99%");
-  EXPECT_EQ(buildUpTitle(15120), "lattice - drawing 100%");
-}
-
-TEST(WindowTitle, ShowsFrameDelayAsHeld) {
-  EXPECT_EQ(playbackTitle(Single(23.0f)), "lattice - frameDelay 23");
-  EXPECT_EQ(playbackTitle(Single(1.4375f)), "lattice - frameDelay 1.4375");
-  EXPECT_EQ(playbackTitle(Single(24117248.0f)), "lattice - frameDelay 24117248");
 }
 
 }  // namespace

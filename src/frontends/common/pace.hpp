@@ -42,12 +42,25 @@ class Pace {
   // number of passes), and the complete build-up.
   static constexpr double kStartingFrameSeconds = kPageCopySeconds + kStartingFrameDelay * kWaitPassSeconds;
   static constexpr double kBuildUpSeconds = static_cast<double>(kSceneCommits) * kPageCopySeconds;
+  // The pages stay black until the first lit step is shown, after the
+  // copies of all the steps before it.
+  static constexpr double kFirstMarkSeconds = static_cast<double>(kFirstLitCommit - 1) * kPageCopySeconds;
 
   explicit Pace(PaceSettings settings) : settings_(settings) {}
 
   Duration commitCost() const { return Duration(settings_.fastDrawing ? 0.0 : kPageCopySeconds / settings_.speed); }
   Duration frameCopyCost() const { return Duration(kPageCopySeconds / settings_.speed); }
   Duration waitCost(double passes) const { return Duration(passes * kWaitPassSeconds / settings_.speed); }
+  // A build-up time of the normal pace as it passes at this one.
+  Duration buildUpTime(double normalSeconds) const {
+    return Duration(settings_.fastDrawing ? 0.0 : normalSeconds / settings_.speed);
+  }
+  // How many times as many frames a second playback shows at `frameDelay`
+  // as at the normal pace's start.
+  double playbackSpeed(Single frameDelay) const {
+    return kStartingFrameSeconds / (frameCopyCost() + waitCost(waitPassCount(frameDelay))).count();
+  }
+  const PaceSettings& settings() const { return settings_; }
 
  private:
   PaceSettings settings_;

@@ -26,6 +26,11 @@ void CellPicture::resize(int columns, int rows, int cellWidth, int cellHeight) {
   clearPending_ = true;
 }
 
+void CellPicture::redrawAll() {
+  std::fill(drawn_.begin(), drawn_.end(), kUnknownCell);
+  clearPending_ = true;
+}
+
 std::uint16_t CellPicture::shownColour(const Page& page, int x, int y) const {
   if (y >= layout_.height) return codes_.shownAs[0];  // below an odd last half row: black
   return codes_.shownAs[shader_.shade(filter_.areas(page, x, y), filter_.total())];

@@ -33,6 +33,11 @@ class CellPicture {
   void resize(int columns, int rows, int cellWidth = 1, int cellHeight = 2);
   const PictureLayout& layout() const { return layout_; }
 
+  // The screen was written over: the next render clears it and draws every cell.
+  void redrawAll();
+  // The SGR parameters of the picture's black as a background.
+  const std::string& blackBackground() const { return codes_.background[codes_.shownAs[0]]; }
+
   // Appends to `out` what takes the terminal from the last picture drawn to
   // this page.
   void render(const Page& page, std::string& out);

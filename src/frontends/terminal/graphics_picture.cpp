@@ -24,6 +24,15 @@ std::optional<GraphicsKind> graphicsFor(GraphicsChoice choice, const TerminalRep
   return std::nullopt;
 }
 
+std::optional<std::string> deniedGraphics(GraphicsChoice choice, const TerminalReplies& replies, bool kittyAsked) {
+  if (!replies.attributesSeen) return std::nullopt;
+  if (choice == GraphicsChoice::Sixel && !replies.sixel)
+    return "--graphics sixel: the terminal says it shows no sixel images";
+  if (choice == GraphicsChoice::Kitty && kittyAsked && !replies.kitty)
+    return "--graphics kitty: the terminal did not answer the kitty graphics query";
+  return std::nullopt;
+}
+
 GraphicsLayout layoutGraphics(int columns, int rows, PixelSize area, bool spareLastRow) {
   GraphicsLayout layout;
   if (columns <= 0 || rows <= 0) return layout;
@@ -107,6 +116,11 @@ void GraphicsPicture::render(const Page& page, const std::array<Rgb, 16>& palett
     out += entries_[entry].sixel;
   }
   shown_ = entry;
+}
+
+void GraphicsPicture::redrawAll(std::string& out) {
+  forget(out);
+  clearPending_ = true;
 }
 
 void GraphicsPicture::close(std::string& out) {

@@ -28,6 +28,11 @@ enum class GraphicsKind { Kitty, Sixel };
 // automatically kitty's where it has them (its images are sent once), else
 // sixel.
 std::optional<GraphicsKind> graphicsFor(GraphicsChoice choice, const TerminalReplies& replies);
+// Where --graphics forced kitty or sixel and the terminal's answers say it
+// has not got it, what they say ("--graphics sixel: the terminal says it
+// shows no sixel images"); `kittyAsked`: the kitty query was sent. A
+// terminal that answered nothing denies nothing.
+std::optional<std::string> deniedGraphics(GraphicsChoice choice, const TerminalReplies& replies, bool kittyAsked);
 
 // Where the frame goes, in cells and pixels.
 struct GraphicsLayout {
@@ -65,6 +70,8 @@ class GraphicsPicture {
   // Appends to `out` what takes every image off the screen and out of the
   // terminal's memory.
   void close(std::string& out);
+  // The screen was written over: the next render sends the page again.
+  void redrawAll(std::string& out);
 
   // The kitty image ids, one for each kept page.
   static constexpr int kFirstKittyId = 4700;

@@ -53,11 +53,15 @@ int runTerminal(PaceSettings pace, GraphicsChoice graphics, SceneEntry scene) {
   if (!terminalAddressesCursor(term, console.terminalFd()))
     return reportFailure("this terminal cannot show the picture: it cannot move its cursor (" + describeTerm(term) +
                          ")");
-  TerminalHost host(console, pace, colourDepthFrom(std::getenv("COLORTERM"), term), graphics, localeHasHalfBlocks());
+  TerminalHost host(console, pace, colourDepthFrom(std::getenv("COLORTERM"), term), graphics, localeHasHalfBlocks(),
+                    terminalKindFrom(term, std::getenv("TMUX"), std::getenv("STY")));
   auto program = std::make_unique<Program>(host, scene);
   host.attach(*program);
   program->display().setObserver(&host);
-  return program->run();
+  const int status = program->run();
+  // Said on the main screen, where it stays.
+  if (!host.afterword().empty()) std::fprintf(stderr, "%s\n", host.afterword().c_str());
+  return status;
 }
 
 }  // namespace lattice

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "frontends/common/command_name.hpp"
 #include "frontends/common/terminal_wait.hpp"
+#include "frontends/terminal/notice_text.hpp"
 #include "platform/program_end.hpp"
 
 namespace lattice {
@@ -17,6 +19,14 @@ namespace {
 constexpr std::string_view kOpenPicture = "\x1b[?25l";
 constexpr std::string_view kClosePicture = "\x1b[0m\x1b[?25h";
 
+// The title is pushed on the terminal's title stack at the start and popped
+// at the end, which gives the one it had back (XTWINOPS 22 and 23).
+constexpr std::string_view kSaveTitle = "\x1b[22;2t";
+constexpr std::string_view kRestoreTitle = "\x1b[23;2t";
+
+// The notice's colours: light grey on the picture's black.
+constexpr std::string_view kNoticeForeground = "37";
+
 constexpr std::string_view kBlackColourName = "rgb:0000/0000/0000";
 
 constexpr int kFallbackColumns = 80;
@@ -25,11 +35,13 @@ constexpr int kFallbackRows = 24;
 }  // namespace
 
 TerminalHost::TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDepth depth, GraphicsChoice graphics,
-                           bool halfBlocks)
+                           bool halfBlocks, TerminalKind kind)
     : PacedHost(pace, Clock::duration::zero(), console),
       depth_(depth),
       graphicsChoice_(graphics),
-      halfBlocks_(halfBlocks) {
+      halfBlocks_(halfBlocks),
+      kind_(kind),
+      words_(pace, halfBlocks ? TitleCharacters::Unicode : TitleCharacters::Ascii) {
   rawMode_.emplace(console_.terminalFd());
   if (rawMode_->active()) StopSignals::setCrashSettings(console_.terminalFd(), rawMode_->saved());
 }
@@ -153,19 +165,63 @@ void TerminalHost::flushDecoderIfQuiet(Clock::time_point now) {
   push(decoder_.flush());
 }
 
+bool TerminalHost::playbackStarting() {
+  playing_ = true;
+  pageChanged_ = true;
+  return true;
+}
+
+void TerminalHost::commitShown(std::uint64_t commitNumber) { setTitle(words_.drawingTitle(commitNumber)); }
+
+void TerminalHost::frameDelayShown(Single frameDelay) {
+  if (!shownDelay_ || *shownDelay_ != frameDelay.value()) {
+    shownDelay_ = frameDelay.value();
+    setTitle(words_.playingTitle(frameDelay));
+  }
+}
+
+void TerminalHost::setTitle(const std::string& title) {
+  if (!kind_.title || !pictureOpen_ || title == title_) return;
+  title_ = title;
+  std::string control;
+  if (!titleSaved_) control += kSaveTitle;
+  titleSaved_ = true;
+  control += "\x1b]2;" + title + "\x1b\\";
+  console_.writeTerminal(control);
+}
+
 void TerminalHost::presentIfDue(Clock::time_point now) {
   if (!presentWanted() || now < nextPresent_) return;
   if (!pictureOpen_) openPicture();
   output_.clear();
-  const Page& page = program_->display().page(kDisplayPage);
-  if (graphicsShown_)
-    graphics_->render(page, program_->display().palette(), output_);
-  else
-    cells_->render(page, output_);
+  showPage(program_->display().page(kDisplayPage));
   console_.writeTerminal(output_);
   pageChanged_ = false;
   // Counted from the end of the write, so a slow link gets its breath.
   nextPresent_ = Clock::now() + kPresentInterval;
+}
+
+void TerminalHost::showPage(const Page& page) {
+  // While nothing is lit the picture is black by design: a notice says so,
+  // and goes with the first mark.
+  const Notice wanted = !pageIsBlack(page) ? Notice::None : playing_ ? Notice::EmptyPlayback : Notice::Start;
+  if (wanted != Notice::None) {
+    if (wanted == noticeShown_) return;
+    const std::string black = cells_->blackBackground();
+    output_ += "\x1b[0;" + black + "m\x1b[2J";
+    appendNotice(wanted == Notice::Start ? words_.startNotice() : words_.emptyPlaybackNotice(), columns_, rows_,
+                 "0;" + std::string(kNoticeForeground) + ";" + black, output_);
+    noticeShown_ = wanted;
+    // What the picture drew is gone: it draws everything again.
+    cells_->redrawAll();
+    if (graphics_) graphics_->redrawAll(output_);
+    return;
+  }
+  noticeShown_ = Notice::None;
+  if (graphicsShown_)
+    graphics_->render(page, program_->display().palette(), output_);
+  else
+    cells_->render(page, output_);
 }
 
 void TerminalHost::openPicture() {
@@ -180,6 +236,10 @@ void TerminalHost::openPicture() {
   if (replies.background) console_.writeTerminal(setDefaultBackground(kBlackColourName));
   const std::array<Rgb, 16> terminalColours = terminalPalette(replies);
   cells_.emplace(depth_, terminalColours, halfBlocks_);
+  if (const auto denied = deniedGraphics(graphicsChoice_, replies, kind_.kittyQuery)) {
+    afterword_ = std::string(kCommandName) + ": " + *denied + "; the picture was drawn in character cells instead";
+    graphicsChoice_ = GraphicsChoice::Cells;
+  }
   if (const auto kind = graphicsFor(graphicsChoice_, replies)) {
     const ColourCodes codes = colourCodes(depth_, terminalColours);
     graphics_.emplace(*kind, codes.background[codes.shownAs[0]]);
@@ -189,7 +249,8 @@ void TerminalHost::openPicture() {
 }
 
 void TerminalHost::askTerminal() {
-  console_.writeTerminal(terminalQueries());
+  if (!kind_.answersQueries) return;
+  console_.writeTerminal(terminalQueries(kind_.kittyQuery));
   // The device attributes come last: with them, everything else has come.
   const auto deadline = Clock::now() + kAnswerTimeout;
   while (!replies_.replies().attributesSeen && Clock::now() < deadline) waitOnce(deadline);
@@ -204,6 +265,8 @@ bool TerminalHost::closePicture() {
     console_.writeTerminal(output_);
   }
   if (const auto& background = replies_.replies().background) console_.writeTerminal(setDefaultBackground(*background));
+  if (titleSaved_) console_.writeTerminal(kRestoreTitle);
+  titleSaved_ = false;
   console_.writeTerminal(kClosePicture);
   pictureOpen_ = false;
   return true;
@@ -213,6 +276,9 @@ void TerminalHost::relayout() {
   winsize size{};
   const bool known = ioctl(console_.terminalFd(), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
   const int columns = known ? size.ws_col : kFallbackColumns, rows = known ? size.ws_row : kFallbackRows;
+  columns_ = columns;
+  rows_ = rows;
+  noticeShown_ = Notice::None;
   PixelSize area;
   if (known && size.ws_xpixel > 0 && size.ws_ypixel > 0) {
     area = PixelSize{size.ws_xpixel, size.ws_ypixel};

@@ -10,11 +10,13 @@
 #include "frontends/common/console_host.hpp"
 #include "frontends/common/paced_host.hpp"
 #include "frontends/common/raw_mode.hpp"
+#include "frontends/common/run_words.hpp"
 #include "frontends/common/stop_signals.hpp"
 #include "frontends/terminal/cell_picture.hpp"
 #include "frontends/terminal/graphics_choice.hpp"
 #include "frontends/terminal/graphics_picture.hpp"
 #include "frontends/terminal/key_decoder.hpp"
+#include "frontends/terminal/terminal_kind.hpp"
 #include "frontends/terminal/terminal_replies.hpp"
 
 namespace lattice {
@@ -29,9 +31,10 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
   static constexpr Clock::duration kAnswerTimeout = std::chrono::milliseconds(250);
 
   // Takes its signals from the StopSignals that the caller holds.
-  // `halfBlocks`: the terminal's character set has U+2580 and U+2584.
-  TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDepth depth, GraphicsChoice graphics,
-               bool halfBlocks);
+  // `halfBlocks`: the terminal's character set has U+2580 and U+2584 (and
+  // the title may have more than ASCII).
+  TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDepth depth, GraphicsChoice graphics, bool halfBlocks,
+               TerminalKind kind = {});
   ~TerminalHost() override;
 
   // The program whose display and type-ahead buffer this host serves.
@@ -44,8 +47,21 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
   void programEnded() override;
 
   void visualPageChanged() override { pageChanged_ = true; }
+  bool playbackStarting() override;
+
+  // What the run said on the way that is for after the picture: a forced
+  // --graphics the terminal's answers deny.
+  const std::string& afterword() const { return afterword_; }
 
  private:
+  enum class Notice { None, Start, EmptyPlayback };
+
+  // The build-up's and the playback's progress, in the title.
+  void commitShown(std::uint64_t commitNumber) override;
+  void frameDelayShown(Single frameDelay) override;
+  void setTitle(const std::string& title);
+  // Shows the page, or the notice over it while it is black.
+  void showPage(const Page& page);
   // Sleeps until the deadline, taking keys, signals and presenting on the way.
   void sleepUntil(Clock::time_point deadline) override;
   // Takes what the terminal has sent so far, without waiting.
@@ -89,6 +105,16 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
   bool pictureDone_ = false;  // the report or the end has taken the screen back
   bool pageChanged_ = false;
   Clock::time_point nextPresent_{};
+  TerminalKind kind_;
+  RunWords words_;
+  std::string title_;
+  bool titleSaved_ = false;
+  std::optional<float> shownDelay_;
+  bool playing_ = false;
+  Notice noticeShown_ = Notice::None;
+  int columns_ = 0;
+  int rows_ = 0;
+  std::string afterword_;
 };
 
 }  // namespace lattice

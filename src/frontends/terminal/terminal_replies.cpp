@@ -57,8 +57,8 @@ std::optional<Rgb> rgbColourName(std::string_view text) {
 
 }  // namespace
 
-std::string terminalQueries() {
-  std::string queries(kKittyQuery);
+std::string terminalQueries(bool kitty) {
+  std::string queries(kitty ? kKittyQuery : "");
   for (int colour = 0; colour < 16; ++colour) queries += "\x1b]4;" + std::to_string(colour) + ";?\x1b\\";
   queries += "\x1b]11;?\x1b\\";
   queries += kTextAreaQuery;

@@ -41,8 +41,9 @@ struct TerminalReplies {
 // xterm's standard palette has them.
 std::array<Rgb, 16> terminalPalette(const TerminalReplies& replies);
 
-// The questions, in the order that makes the last answer mean "done".
-std::string terminalQueries();
+// The questions, in the order that makes the last answer mean "done";
+// `kitty`: the kitty graphics query among them.
+std::string terminalQueries(bool kitty = true);
 // Sets the terminal's default background, which also fills its border (OSC 11).
 std::string setDefaultBackground(std::string_view colourName);
 // Only the size of the text area in pixels (asked again after a resize).

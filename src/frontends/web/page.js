@@ -297,7 +297,7 @@ var latticePage = (function () {
     if (dumped.length) stats.dump = dumped;
     if (document.fullscreenElement) document.exitFullscreen();
     document.body.classList.add("ended");
-    setTitle("lattice");
+    setTitle("lattice-cartoon");
     setState("ended");
   }
 
@@ -328,14 +328,11 @@ var latticePage = (function () {
     },
     showProgress: function (commits) {
       stats.commits = commits;
-      var percent = Math.floor(Math.min(commits, 15120) * 100 / 15120);
-      setTitle("lattice - drawing " + percent + "%");
-      // The drawing's first steps light nothing: say that it runs.
-      setCaption("Drawing\u2026 " + percent + "%");
     },
+    setTitle: setTitle,
+    showNotice: setCaption,
     showFrameDelay: function (frameDelay) {
       if (!stats.framesShown++) document.body.classList.add("playing");
-      setTitle("lattice - frameDelay " + frameDelay);
       // The buttons' keys for the poll that follows this frame's copy.
       while (buttonKeys.length) {
         var key = buttonKeys.pop();

@@ -29,7 +29,8 @@ WebHost::WebHost(WebSettings settings)
     : PacedHost(settings.pace, std::chrono::duration_cast<Clock::duration>(kLargestLag)),
       settings_(std::move(settings)),
       script_(settings_.keys),
-      lastResume_(Clock::now()) {}
+      lastResume_(Clock::now()),
+      words_(settings_.pace) {}
 
 void WebHost::attach(Program& program) {
   program_ = &program;
@@ -54,18 +55,39 @@ void WebHost::collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) {
   }
 }
 
+void WebHost::showNotice(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  pageShowNotice(text);
+  noticeShown_ = !lines.empty();
+}
+
 void WebHost::commitShown(std::uint64_t commitNumber) {
-  if (!settings_.headless) pageShowProgress(commitNumber);
+  if (settings_.headless) return;
+  pageShowProgress(commitNumber);
+  pageSetTitle(words_.drawingTitle(commitNumber));
+  // Only until the first mark: a look at the page each step, no more.
+  if (commitNumber == 1) showNotice(words_.startNotice());
+  if (noticeShown_ && !pageIsBlack(program_->display().page(kDisplayPage))) showNotice({});
 }
 
 bool WebHost::playbackStarting() {
+  if (!settings_.headless) {
+    const bool black = pageIsBlack(program_->display().page(kDisplayPage));
+    showNotice(black ? words_.emptyPlaybackNotice() : std::vector<std::string>{});
+  }
   if (!settings_.dumpPages) return true;
   for (int page = 0; page < kPageCount; ++page) pageDump(program_->display().page(page).data(), kPageBytes);
   return false;
 }
 
 void WebHost::frameDelayShown(Single frameDelay) {
-  if (!settings_.headless) pageShowFrameDelay(frameDelay.value());
+  if (settings_.headless) return;
+  pageShowFrameDelay(frameDelay.value());
+  if (!shownDelay_ || *shownDelay_ != frameDelay.value()) {
+    shownDelay_ = frameDelay.value();
+    pageSetTitle(words_.playingTitle(frameDelay));
+  }
 }
 
 void WebHost::writeStandardOutput(std::string_view text) { pageWriteOutput(text); }

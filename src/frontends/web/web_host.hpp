@@ -11,11 +11,14 @@
 // eight pages to the page when the drawing ends.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/program.hpp"
 #include "frontends/common/key_script.hpp"
 #include "frontends/common/paced_host.hpp"
+#include "frontends/common/run_words.hpp"
 #include "platform/host.hpp"
 
 namespace lattice {
@@ -45,6 +48,8 @@ class WebHost final : public PacedHost<Host>, public DisplayObserver {
 
  private:
   void commitShown(std::uint64_t commitNumber) override;
+  // The notice over the black picture, while it is black.
+  void showNotice(const std::vector<std::string>& lines);
   void frameDelayShown(Single frameDelay) override;
   // Suspends the program until the deadline has come, presenting page 0 on
   // the way; a program that has run for long without a deadline in the
@@ -55,6 +60,9 @@ class WebHost final : public PacedHost<Host>, public DisplayObserver {
   ScriptedKeyFeed script_;
   Clock::time_point lastResume_;
   Program* program_ = nullptr;
+  RunWords words_;
+  bool noticeShown_ = false;
+  std::optional<float> shownDelay_;
 };
 
 }  // namespace lattice

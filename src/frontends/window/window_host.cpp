@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "frontends/window/key_map.hpp"
+#include "frontends/window/notice_picture.hpp"
 #include "frontends/window/window_title.hpp"
 #include "frontends/window/x_session.hpp"
 #include "platform/program_end.hpp"
@@ -40,8 +41,10 @@ WindowHost::WindowHost(SDL_Window* window, Presenter& presenter, TerminalConsole
       presenter_(presenter),
       signals_(signals),
       adoptedWindow_(adoptedWindow),
-      refreshInterval_(refreshIntervalOf(window)) {
-  setTitle(buildUpTitle(0));
+      refreshInterval_(refreshIntervalOf(window)),
+      words_(pace),
+      asciiWords_(pace, TitleCharacters::Ascii) {
+  setTitle(words_.drawingTitle(0), asciiWords_.drawingTitle(0));
 }
 
 void WindowHost::attach(Program& program) {
@@ -66,12 +69,14 @@ bool WindowHost::playbackStarting() {
   return true;
 }
 
-void WindowHost::commitShown(std::uint64_t commitNumber) { setTitle(buildUpTitle(commitNumber)); }
+void WindowHost::commitShown(std::uint64_t commitNumber) {
+  setTitle(words_.drawingTitle(commitNumber), asciiWords_.drawingTitle(commitNumber));
+}
 
 void WindowHost::frameDelayShown(Single frameDelay) {
   if (!shownDelay_ || *shownDelay_ != frameDelay.value()) {
     shownDelay_ = frameDelay.value();
-    setTitle(playbackTitle(frameDelay));
+    setTitle(words_.playingTitle(frameDelay), asciiWords_.playingTitle(frameDelay));
   }
 }
 
@@ -168,17 +173,42 @@ void WindowHost::keyPressed(const SDL_KeyboardEvent& key) {
 
 void WindowHost::presentIfDue(Clock::time_point now) {
   if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !program_ || XSession::lost()) return;
-  const DisplaySurface& display = program_->display();
-  presenter_.present(display, framesFrozen_);
+  const DisplaySurface& display = shownSurface();
+  presenter_.present(display, framesFrozen_ && &display == &program_->display());
   pageChanged_ = false;
   frameStale_ = false;
   nextPresent_ = now + refreshInterval_;
 }
 
-void WindowHost::setTitle(const std::string& title) {
+const DisplaySurface& WindowHost::shownSurface() {
+  const DisplaySurface& display = program_->display();
+  const Notice wanted = adoptedWindow_ || !pageIsBlack(display.page(kDisplayPage)) ? Notice::None
+                        : framesFrozen_                                            ? Notice::EmptyPlayback
+                                                                                   : Notice::Start;
+  if (wanted != noticeShown_) {
+    noticeShown_ = wanted;
+    presenter_.invalidate();
+    noticeSurface_.reset();
+    if (wanted != Notice::None) {
+      // Light grey, the text colour of the screen the cartoon starts from.
+      constexpr std::uint8_t kNoticeColour = 7;
+      Page words{};
+      drawNotice(wanted == Notice::Start ? words_.startNotice() : words_.emptyPlaybackNotice(), kNoticeColour, words);
+      noticeSurface_.emplace(noticeText_);
+      noticeSurface_->SelectScreen(7, kDisplayPage, kDisplayPage);
+      for (int row = 0; row < kScreenHeight; ++row)
+        for (int column = 0; column < kScreenWidth; ++column)
+          if (const std::uint8_t colour = words[static_cast<std::size_t>(row * kScreenWidth + column)])
+            noticeSurface_->PlotPoint(Single(static_cast<float>(column)), Single(static_cast<float>(row)), colour);
+    }
+  }
+  return noticeSurface_ ? *noticeSurface_ : display;
+}
+
+void WindowHost::setTitle(const std::string& title, const std::string& asciiTitle) {
   if (adoptedWindow_ || title == title_ || XSession::lost()) return;
   title_ = title;
-  SDL_SetWindowTitle(window_, title_.c_str());
+  setWindowTitle(window_, title, asciiTitle);
 }
 
 }  // namespace lattice

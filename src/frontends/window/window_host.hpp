@@ -14,9 +14,11 @@
 #include "app/program.hpp"
 #include "frontends/common/console_host.hpp"
 #include "frontends/common/paced_host.hpp"
+#include "frontends/common/run_words.hpp"
 #include "frontends/common/stop_signals.hpp"
 #include "frontends/window/presenter.hpp"
 #include "platform/host.hpp"
+#include "platform/text_screen.hpp"
 
 namespace lattice {
 
@@ -57,7 +59,9 @@ class WindowHost final : public PacedHost<ConsoleHost>, public DisplayObserver {
   void handleEvent(const SDL_Event& event);
   void keyPressed(const SDL_KeyboardEvent& key);
   void presentIfDue(Clock::time_point now);
-  void setTitle(const std::string& title);
+  // What the window shows: page 0, or the notice while page 0 is black.
+  const DisplaySurface& shownSurface();
+  void setTitle(const std::string& title, const std::string& asciiTitle);
 
   SDL_Window* window_;
   Presenter& presenter_;
@@ -70,6 +74,13 @@ class WindowHost final : public PacedHost<ConsoleHost>, public DisplayObserver {
   bool pageChanged_ = true;
   bool frameStale_ = true;     // the window needs drawing again (expose, resize)
   bool framesFrozen_ = false;  // playback: the frame pages no longer change
+  RunWords words_;
+  RunWords asciiWords_;
+  // While nothing is lit, the words in the picture (not in an adopted window).
+  enum class Notice { None, Start, EmptyPlayback };
+  Notice noticeShown_ = Notice::None;
+  NoTextScreen noticeText_;
+  std::optional<DisplaySurface> noticeSurface_;
   std::string title_;
   std::optional<float> shownDelay_;
 };

@@ -1,22 +1,22 @@
 #include "frontends/window/window_title.hpp"
 
-#include <algorithm>
-#include <charconv>
-
-#include "scene/scene.hpp"
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace lattice {
 
-std::string buildUpTitle(std::uint64_t commitsDone) {
-  const std::uint64_t percent = std::min<std::uint64_t>(commitsDone, kSceneCommits) * 100 / kSceneCommits;
-  return "lattice - drawing " + std::to_string(percent) + "%";
-}
-
-std::string playbackTitle(Single frameDelay) {
-  // The shortest text that reads back as the same Single: 23, 11.5, 1.4375.
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, frameDelay.value());
-  return "lattice - frameDelay " + std::string(text, result.ptr);
+void setWindowTitle(SDL_Window* window, const std::string& utf8Title, const std::string& asciiTitle) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    SDL_SetWindowTitle(window, utf8Title.c_str());
+    return;
+  }
+  SDL_SetWindowTitle(window, asciiTitle.c_str());
+  Display* display = info.info.x11.display;
+  XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_NAME", False),
+                  XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8Title.data()), static_cast<int>(utf8Title.size()));
 }
 
 }  // namespace lattice

@@ -1,18 +1,15 @@
 #pragma once
-// The window title: how far the build-up has got, then the playback's
-// current frameDelay (which the arrow keys double and halve).
+// The window's title. SDL hands a title to X through the C library's locale,
+// which is "C" in this program, so that on X anything beyond ASCII would not
+// reach _NET_WM_NAME; there it is set as the UTF-8 it is, and WM_NAME (for
+// the window managers that read only that) gets the ASCII form.
 
-#include <cstdint>
+#include <SDL_video.h>
+
 #include <string>
-
-#include "platform/numeric.hpp"
 
 namespace lattice {
 
-// "lattice - drawing 37%": whole percent of the scene's commits, rounded down,
-// so 100% shows only when the scene is complete.
-std::string buildUpTitle(std::uint64_t commitsDone);
-// "lattice - frameDelay 1.4375", the value exactly as the program holds it.
-std::string playbackTitle(Single frameDelay);
+void setWindowTitle(SDL_Window* window, const std::string& utf8Title, const std::string& asciiTitle);
 
 }  // namespace lattice
