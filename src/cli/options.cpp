@@ -1,11 +1,13 @@
 #include "cli/options.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "cli/option_table.hpp"
 #include "frontends/common/command_name.hpp"
 #include "frontends/common/failure_report.hpp"
+#include "frontends/common/pace.hpp"
 #include "frontends/common/program_version.hpp"
 #include "frontends/common/word_list.hpp"
 
@@ -212,6 +214,14 @@ std::string frontendOptions() {
   return wordList(names, "and");
 }
 
+// The two durations a newcomer waits through, from the pace.
+std::string blackStartHelp() {
+  const long firstMarks = std::lround(Pace::kFirstMarkSeconds), whole = std::lround(Pace::kBuildUpSeconds);
+  return "At the normal pace the picture stays black until the first marks appear, after about " +
+         std::to_string(firstMarks) + "~seconds; the whole drawing takes about " + std::to_string(whole / 60) +
+         "~minutes~" + std::to_string(whole % 60) + "~seconds.";
+}
+
 }  // namespace
 
 std::string helpText() {
@@ -224,8 +234,9 @@ sets XSCREENSAVER_WINDOW), it is a screensaver.
 
 Keys: Enter starts playback while the scene is drawn; in playback the left
 arrow slows it down, the right arrow speeds it up, and Enter or Esc ends it.
-)" + optionsHelp() +
-         "\n" +
+
+)" + wrapped(blackStartHelp(), 0, 0) +
+         "\n" + optionsHelp() + "\n" +
          wrapped("One of " + frontendOptions() +
                      " at most; numbers are decimal digits, FACTOR with a decimal point if need be.",
                  0, 0) +

@@ -53,6 +53,7 @@ struct Figures {
   std::string passesPerCopy = rounded(Pace::kWaitPassesPerPageCopy, 0);
   std::string startingDelay = rounded(kStartingFrameDelay, 0);
   std::string buildUp = minutesAndSeconds(Pace::kBuildUpSeconds);
+  std::string firstMarks = rounded(Pace::kFirstMarkSeconds, 0) + " seconds";
   std::string buildFrames = rounded(ExportSettings().every * copyMs / 1000, 2) + " s";
   // The frame time as a fraction of milliseconds with a small denominator
   // (76/3), and the frame rate as the fraction it is the inverse of.
@@ -72,7 +73,7 @@ struct Figures {
 };
 
 struct Phrase {
-  // A note of docs/ ("docs/window.md"), "manual", "pace.hpp" or "--help".
+  // A note of docs/ ("docs/window.md"), "README.md", "manual", "pace.hpp" or "--help".
   std::string where;
   std::string text;
 };
@@ -99,6 +100,11 @@ std::vector<Phrase> phrases() {
       {"docs/export.md", "one frame every K × " + f.copy + " (" + f.buildFrames +
                              " by default; --every 1 gives the full " + f.stepsPerSecondExactly + " frames a second)"},
       {"manual", steps + " steps, about " + f.buildUp + " at the normal pace"},
+      {"manual", "the picture stays black until the first marks appear, after about " + f.firstMarks},
+      {"README.md",
+       "The drawing takes about " + f.buildUp + ", and its first marks appear only after about " + f.firstMarks},
+      {"--help", "the picture stays black until the first marks appear, after about " + f.firstMarks +
+                     "; the whole drawing takes about " + f.buildUp},
       {"manual", f.frame + " a frame (" + f.framesPerSecond + " frames a second)"},
       {"manual", "exactly " + f.rateFraction + " frames a second"},
       {"manual", f.copy + " a drawing step"},
@@ -125,7 +131,7 @@ TEST(PaceFigures, TheDocumentsQuoteThePace) {
       {"--help", flowingText(help.standardOutput)},
   };
   for (const Phrase& phrase : phrases()) {
-    if (phrase.where.rfind("docs/", 0) == 0 && !documents.contains(phrase.where))
+    if ((phrase.where.rfind("docs/", 0) == 0 || phrase.where == "README.md") && !documents.contains(phrase.where))
       documents[phrase.where] = flowingText(readFile(std::string(LATTICE_SOURCE_DIR "/") + phrase.where));
     EXPECT_NE(documents.at(phrase.where).find(phrase.text), std::string::npos)
         << phrase.where << " lacks: " << phrase.text;

@@ -23,6 +23,7 @@ import ctypes.util
 import glob
 import hashlib
 import os
+import re
 import shlex
 import signal
 import subprocess
@@ -59,10 +60,23 @@ class Window:
     def title(self):
         return self.x.run("xdotool", "getwindowname", str(self.id)).stdout.strip()
 
+    def speed_shown(self):
+        """The playback's speed in the title ("lattice-cartoon \u2014 playing,
+        speed \u00d71/4", or in ASCII as WM_NAME has it), or None before
+        playback."""
+        found = re.fullmatch("lattice-cartoon (?:\u2014|-) playing, speed (?:\u00d7|x)(1/)?([0-9.]+)", self.title())
+        if not found:
+            return None
+        return 1 / float(found[2]) if found[1] else float(found[2])
+
     def frame_delay(self):
-        title = self.title()
-        prefix = "lattice - frameDelay "
-        return float(title[len(prefix):]) if title.startswith(prefix) else None
+        """The wait passes of a frame, worked back from the speed shown: a
+        frame is a page copy of 69 passes and the wait, 23 passes at the
+        normal pace's start."""
+        shown = self.speed_shown()
+        if shown is None:
+            return None
+        return round(92 / (shown / self.speed) - 69)
 
     def wait_for_playback(self, timeout=60):
         return wait_for(lambda: self.frame_delay() is not None, timeout)
@@ -96,9 +110,11 @@ class Window:
         lasts 6.5 s, long enough for pictures of a still window), a
         doubling at a time, each seen in the title before the next."""
         deadline = time.monotonic() + timeout
-        while (self.frame_delay() or 0) < until and time.monotonic() < deadline:
+        # The title's speed has three figures: the passes worked back from
+        # it are within a per cent.
+        while (self.frame_delay() or 0) < until * 0.99 and time.monotonic() < deadline:
             self.key_takes_effect("Left", attempts=1)
-        return (self.frame_delay() or 0) >= until
+        return (self.frame_delay() or 0) >= until * 0.99
 
     def key_takes_effect(self, key, attempts=20):
         """Presses the key (Left, Right) until the frame delay in the title
@@ -330,7 +346,7 @@ def close(lattice):
         check(window.wait_for_playback(), "playback did not start")
         window.slow_down(until=23 * 64)
         delay = window.frame_delay() or 0
-        check(delay >= 23 * 64, f"left arrows did not slow playback: frameDelay {delay}")
+        check(delay >= 23 * 64 * 0.99, f"left arrows did not slow playback: frameDelay {delay}")
         # The title changes as the frame of 1472 passes or more (4 seconds
         # at this speed) begins: the close comes inside its wait.
         closed = time.monotonic()
@@ -449,6 +465,43 @@ def strokes_drawn(window):
         return None
     page = page_read(shot)
     return (shot, page) if page and any(page) and set(page) <= {0, 9, 12} else None
+
+
+def words_shown(window):
+    """The page a screenshot shows when it is words alone, in light grey
+    (colour 7) on black, or None."""
+    shot = window.screenshot()
+    page = page_read(shot) if shot else None
+    return page if page and set(page) == {0, 7} else None
+
+
+def notice(lattice):
+    """While the picture is still black, words stand in it (what runs, when
+    the first marks come, the key that plays); the first marks take their
+    place. Enter before the first marks plays empty pages, and other words
+    say so."""
+    with Xserver() as x:
+        window = Window(x, lattice)
+        start_words = wait_for(lambda: words_shown(window), 10)
+        title = window.title()
+        check(start_words is not None, "no words in the black picture at the start")
+        check(re.fullmatch("lattice-cartoon (?:\u2014|-) drawing [0-9]+ %", title), f"title {title!r}")
+        check(not strokes_drawn(window), "marks in the picture before step 644")
+        # The first marks come after about 12 s: the words go with them.
+        marks = wait_for(lambda: strokes_drawn(window), 60)
+        check(marks is not None and 7 not in marks[1], "the first marks did not replace the words")
+        window.end()
+
+        window = Window(x, lattice)
+        check(wait_for(lambda: words_shown(window), 10) == start_words, "no start words in a second run")
+        window.key("Return")
+        check(window.wait_for_playback(), "Enter did not start playback")
+        empty_words = wait_for(lambda: (lambda page: page if page and page != start_words else None)(
+            words_shown(window)), 10)
+        check(empty_words is not None, "playback of the empty pages shows no words of its own")
+        check(window.speed_shown() == 1, f"title {window.title()!r}")
+        check(end_with_key(window, "Escape") == 0, "Esc did not end the empty playback with status 0")
+        window.end()
 
 
 def build_up_pictures(x, lattice, pages, name):
@@ -664,6 +717,7 @@ SCENARIOS = {
     "signals": signals,
     "terminal": users_terminal,
     "icon": window_icon,
+    "notice": notice,
     # Not under an emulator but for the default way: Mesa's OpenGL
     # rasteriser, emulated too, would take many minutes a picture, and the
     # ways differ in how the picture reaches the screen, not in what the CPU
