@@ -187,6 +187,97 @@ TEST(TerminalRun, PrintsOneClearsItThenShowsThePicture) {
   expectEndedWithStatus0(session);
 }
 
+// Drawing steps that light nothing, then playback of the empty pages.
+void blackScene(Program& program) {
+  for (int step = 0; step < 12; ++step) program.CommitStep();
+}
+
+// What goes to the terminal besides the picture, by the kind of terminal:
+// the Linux console and the VT100s are asked nothing (they would show the
+// questions), inside tmux the kitty query (an APC string, which tmux takes
+// for the pane's title) and our title are left out; elsewhere the title is
+// pushed, set to the progress and popped at the end.
+TEST(TerminalRun, QueriesAndTitleOnlyWhereTheyCannotShowAsText) {
+  struct Case {
+    const char* term;
+    const char* tmux;  // TMUX in the environment, or null
+    bool asked;
+    bool kittyAsked;
+    bool titled;
+  };
+  const Case cases[] = {
+      {"linux", nullptr, false, false, false},
+      {"vt100", nullptr, false, false, false},
+      {"vt220", nullptr, false, false, false},
+      {"xterm-256color", "/tmp/tmux-0/default,1,0", true, false, false},
+      {"screen-256color", nullptr, true, false, false},
+      {"xterm-256color", nullptr, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.tmux ? " in tmux" : ""));
+    PtyOptions options;
+    options.term = c.term;
+    const char* tmux = c.tmux;
+    PtySession session(options, [tmux] {
+      if (tmux) setenv("TMUX", tmux, 1);
+      return run(&blackScene);
+    });
+    ASSERT_TRUE(session.waitForOutput("Drawing the lattice"));  // the words over the black picture
+    pressUntilItEnds(session, "\x1b");
+    expectEndedWithStatus0(session);
+    const std::string& out = session.output();
+    EXPECT_EQ(out.find("\x1b_") != std::string::npos, c.kittyAsked);  // APC
+    EXPECT_EQ(out.find("\x1b[c") != std::string::npos, c.asked);      // the device attributes
+    EXPECT_EQ(out.find("\x1b]4;") != std::string::npos, c.asked);     // the colours
+    const std::size_t pushed = out.find("\x1b[22;2t"), title = out.find("\x1b]2;lattice-cartoon "),
+                      popped = out.rfind("\x1b[23;2t");
+    EXPECT_EQ(title != std::string::npos, c.titled);
+    if (c.titled) {
+      ASSERT_NE(pushed, std::string::npos);
+      ASSERT_NE(popped, std::string::npos);
+      EXPECT_LT(pushed, title);
+      EXPECT_LT(out.rfind("\x1b]2;"), popped);  // no title set after it is given back
+    } else {
+      EXPECT_EQ(pushed, std::string::npos);
+      EXPECT_EQ(out.find("\x1b]2;"), std::string::npos);
+    }
+  }
+}
+
+// A picture black by design says so: the start's words come, then those of
+// a playback of empty pages.
+TEST(TerminalRun, WordsStandInTheBlackPicture) {
+  PtySession session({}, [] { return run(&blackScene); });
+  ASSERT_TRUE(session.waitForOutput("Drawing the lattice, point by point."));
+  EXPECT_TRUE(session.waitForOutput("Enter plays what is drawn so far."));
+  ASSERT_TRUE(session.waitForOutput("the six pages are empty"));
+  pressUntilItEnds(session, "\x1b");
+  expectEndedWithStatus0(session);
+}
+
+// --graphics sixel on a terminal whose device attributes have no sixel
+// (attribute 4): the picture in cells, and one line about it at the end.
+TEST(TerminalRun, AForcedModeTheTerminalDeniesIsSaidAndCellsGoOn) {
+  PtyOptions options = terminalThatSaysItsCellSize();
+  options.stderrIsTerminal = true;
+  PtySession session(options, [] {
+    return runTerminal(PaceSettings{1.0, true}, GraphicsChoice::Sixel, &floodingScene);
+  });
+  ASSERT_TRUE(session.waitForOutput("\x1b[c"));
+  const std::size_t asked = session.output().size();
+  session.type("\x1b[?62;22c");
+  ASSERT_TRUE(session.waitForOutput("\x1b[48;5;", 20s, asked));  // cells (in 256 colours)
+  pressUntilItEnds(session, "\x1b");
+  expectEndedWithStatus0(session);
+  const std::string& out = session.output();
+  EXPECT_EQ(out.find("\x1bP", asked), std::string::npos);  // no sixel image
+  const std::string line = "--graphics sixel: the terminal says it shows no sixel images";
+  const std::size_t said = out.find(line);
+  ASSERT_NE(said, std::string::npos);
+  EXPECT_GT(said, out.rfind(kLeaveTextScreen));  // on the main screen, after the picture
+  EXPECT_EQ(out.find(line, said + 1), std::string::npos);
+}
+
 // The end of every run: the picture's screen closed, the text screen left
 // blank, the user's own screen back, and nothing sent after that. (A press
 // that crossed the end is echoed by the terminal once its usual mode is back,

@@ -21,7 +21,7 @@ Every wait is for something seen: a picture in the pane, a file written, the
 program's writes stopped, the screen put back.
 
 Usage: tmux_end_to_end.py SCENARIO [EMULATOR...] LATTICE_BINARY
-SCENARIO: esc, sigterm, sigquit or sigterm-stopped
+SCENARIO: esc, sigterm, sigquit, sigterm-stopped or notice
 (an emulator, such as qemu-user with its options, runs a cross-built binary)
 """
 
@@ -209,19 +209,88 @@ def run_and_end(lattice, directory, pages, ending, columns, rows):
         tmux.kill()
 
 
-SCENARIOS = {
+def notice(lattice, directory):
+    """The start in words, in tmux: until the first mark, words over the
+    black picture say what runs, when the marks come and which key plays;
+    they go with the first marks. The pane's title is the user's all along
+    and after the run (no APC query, no title of ours), and Enter before the
+    first marks plays empty pages, which the words then say. At four times
+    the pace, the first marks come after about 3 s."""
+    tmux = Tmux(directory, "notice")
+    status = os.path.join(directory, "notice-status")
+    script = "COLORTERM=truecolor %s --terminal --speed 4; echo $? > %s; sleep 600" % (shlex.join(lattice), shlex.quote(status))
+    tmux("new-session", "-d", "-s", "notice", "-x", "80", "-y", "24", "sleep 600")
+    try:
+        tmux("select-pane", "-t", "notice", "-T", "the user's title")
+        tmux("respawn-pane", "-k", "-t", "notice", script)
+
+        def pane():
+            return tmux("capture-pane", "-p", "-t", "notice")
+
+        def title():
+            return tmux("display-message", "-p", "-t", "notice", "#{pane_title}").strip()
+
+        wait_until(lambda: "Drawing the lattice, point by point." in pane(), 20, lambda: "the words at the start")
+        shown = pane()
+        for words in ("The first marks appear after about 3 s,", "the whole drawing takes about 1 min 12 s.",
+                      "Enter plays what is drawn so far."):
+            if words not in shown:
+                fail("the start's words lack %r: %r" % (words, shown))
+        if title() != "the user's title":
+            fail("the pane's title during the run: %r" % title())
+        # The first marks: lit cells, and the words gone.
+        wait_until(lambda: "Drawing" not in pane() and any(
+            colour for colour in parse_capture(tmux.capture("notice"), 80, 24).values()
+            if colour and max(colour) > TOLERANCE), 30, lambda: "the first marks in place of the words")
+        def press_until_ended(key):
+            # A frame's poll acts on its key or drops it: press again, at
+            # uneven intervals, lest the presses keep step with the frames.
+            for press in range(50):
+                if os.path.exists(status):
+                    break
+                tmux("send-keys", "-t", "notice", key)
+                time.sleep(0.06 + press * 37 % 100 / 1000)
+
+        # Enter plays what is drawn; Esc ends the playback.
+        tmux("send-keys", "-t", "notice", "Enter")
+        press_until_ended("Escape")
+        wait_until(lambda: os.path.exists(status), 20, lambda: "the end of the first run")
+
+        os.remove(status)
+        tmux("respawn-pane", "-k", "-t", "notice", script)
+        wait_until(lambda: "Drawing the lattice" in pane(), 20, lambda: "the words at the second start")
+        tmux("send-keys", "-t", "notice", "Enter")
+        wait_until(lambda: "the six pages are empty, so it stays black." in pane(), 20,
+                   lambda: "the words of the empty playback: %r" % pane())
+        press_until_ended("Escape")
+        wait_until(lambda: os.path.exists(status), 20, lambda: "the end of the empty playback")
+        if title() != "the user's title":
+            fail("the pane's title after the run: %r" % title())
+        print("notice: words at the start and in the empty playback, gone with the first marks; pane title %r "
+              "kept" % title())
+    finally:
+        tmux.kill()
+
+
+SCENARIOS = {  # ending, columns, rows; None: the start's words
     "esc": ("Esc", 100, 40),
     "sigterm": ("SIGTERM", 80, 24),
     "sigquit": ("SIGQUIT", 100, 40),
     "sigterm-stopped": ("SIGTERM, tmux stopped", 100, 40),
+    "notice": None,
 }
 
 
 def main():
     if len(sys.argv) < 3 or sys.argv[1] not in SCENARIOS:
         fail("usage: tmux_end_to_end.py {%s} [EMULATOR...] LATTICE_BINARY" % ",".join(SCENARIOS))
-    ending, columns, rows = SCENARIOS[sys.argv[1]]
     lattice = [*sys.argv[2:-1], os.path.abspath(sys.argv[-1])]
+    if SCENARIOS[sys.argv[1]] is None:
+        with tempfile.TemporaryDirectory(prefix="lattice-tmux-") as directory:
+            notice(lattice, directory)
+        print("PASS")
+        return
+    ending, columns, rows = SCENARIOS[sys.argv[1]]
     with tempfile.TemporaryDirectory(prefix="lattice-tmux-") as directory:
         dump = os.path.join(directory, "pages.bin")
         subprocess.run([*lattice, "--headless", "--dump-pages", dump], check=True)
