@@ -1,5 +1,3 @@
-#include "frontends/common/stop_signals.hpp"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -9,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "frontends/common/process/stop_signals.hpp"
 
 namespace lattice {
 

@@ -1,6 +1,6 @@
-#include "frontends/common/raw_mode.hpp"
-
 #include <cerrno>
+
+#include "frontends/terminal/raw_mode.hpp"
 
 namespace lattice {
 

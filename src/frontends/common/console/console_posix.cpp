@@ -1,5 +1,3 @@
-#include "frontends/common/console.hpp"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -7,8 +5,9 @@
 
 #include <cerrno>
 
-#include "frontends/common/standard_output.hpp"
-#include "frontends/common/stop_signals.hpp"
+#include "frontends/common/console/console.hpp"
+#include "frontends/common/outputs/standard_output.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 
 namespace lattice {
 

@@ -1,12 +1,11 @@
-#include "frontends/common/terminal_wait.hpp"
-
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 
-#include "frontends/common/raw_mode.hpp"
+#include "frontends/terminal/raw_mode.hpp"
+#include "frontends/terminal/terminal_wait.hpp"
 
 namespace lattice {
 

@@ -1,5 +1,3 @@
-#include "frontends/common/output_path.hpp"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +6,8 @@
 #include <cstring>
 #include <optional>
 #include <vector>
+
+#include "frontends/common/outputs/output_path.hpp"
 
 namespace lattice {
 
