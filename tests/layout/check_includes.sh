@@ -14,7 +14,8 @@
 #                                frontend only its settings header
 #                                (NAME_settings.hpp) and its entry (below)
 #   main.cpp                     the core, frontends/common, cli
-# No include reaches out of src/. The core (platform, app, scene) includes
+# No include reaches out of src/. Each folder of frontends/common is used by
+# at least two frontends, and frontends/common holds nothing but folders. The core (platform, app, scene) includes
 # nothing but the C++ standard library besides: no system header, no header
 # of another library. A frontend's settings header and its entry include of
 # their own frontend only its settings header, so that the command line sees
@@ -39,6 +40,8 @@ standard=" algorithm any array atomic bit bitset cassert cctype cerrno cfenv cfl
  typeinfo unordered_map unordered_set utility variant vector version "
 standard=" ${standard//$'\n'/ } "
 
+# The frontends that include each folder of frontends/common.
+declare -A users=()
 status=0
 report() {
   echo "$1"
@@ -173,10 +176,25 @@ while IFS= read -r -d '' file; do
       esac
       continue
     fi
+    if [[ $from == frontend:* && $target == frontends/common/*/* ]]; then
+      folder=${target#frontends/common/}
+      folder=${folder%%/*}
+      [[ ${users[$folder]:-} == *" ${from#frontend:} "* ]] || users[$folder]="${users[$folder]:- }${from#frontend:} "
+    fi
     if [ -n "$own" ] && [ "$target" != "$relative" ] && [[ $target == frontends/$own/* ]] &&
       [ "$target" != "frontends/$own/${own}_settings.hpp" ]; then
       report "what the command line sees of $own includes more of it than its settings: $where"
     fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file" || true)
 done < <(find "$src" -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' -o -name '*.hpp.in' \) -print0 | sort -z)
+# What one frontend alone uses belongs in its folder.
+for path in "$src"/frontends/common/*; do
+  [ -d "$path" ] || {
+    report "frontends/common holds a file outside its folders: ${path#"$src"/}"
+    continue
+  }
+  folder=${path##*/}
+  read -r -a names <<<"${users[$folder]:-}"
+  [ ${#names[@]} -ge 2 ] || report "frontends/common/$folder is used by fewer than two frontends (${names[*]:-none})"
+done
 exit $status

@@ -41,5 +41,17 @@ while IFS= read -r row; do
   cp "$root/src/$file" "$scratch/src/$file"
 done <"$here/planted_includes.txt"
 [ "$rows" -gt 0 ] || fail "no planted include was read"
+
+# A folder of the shared code that one frontend alone uses, and a file
+# beside the folders.
+mkdir "$scratch/src/frontends/common/lonely"
+echo '#pragma once' >"$scratch/src/frontends/common/lonely/alone.hpp"
+echo '#include "frontends/common/lonely/alone.hpp"' >>"$scratch/src/frontends/web/web_main.cpp"
+echo '#pragma once' >"$scratch/src/frontends/common/loose.hpp"
+bash "$here/check_includes.sh" "$scratch" >"$scratch/said.txt" && fail "a folder of one frontend passed"
+grep -qF "frontends/common/lonely is used by fewer than two frontends (web)" "$scratch/said.txt" ||
+  fail "the folder of one frontend: the check said instead: $(cat "$scratch/said.txt")"
+grep -qF "frontends/common holds a file outside its folders: frontends/common/loose.hpp" "$scratch/said.txt" ||
+  fail "the loose file: the check said instead: $(cat "$scratch/said.txt")"
 echo "$rows planted includes, $failures failures"
 [ "$failures" -eq 0 ]
