@@ -1,6 +1,6 @@
-#include <cerrno>
-
 #include "frontends/terminal/raw_mode.hpp"
+
+#include <cerrno>
 
 namespace lattice {
 

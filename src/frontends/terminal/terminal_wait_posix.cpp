@@ -1,11 +1,10 @@
+#include "frontends/terminal/terminal_wait.hpp"
+
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
-
-#include "frontends/terminal/raw_mode.hpp"
-#include "frontends/terminal/terminal_wait.hpp"
 
 namespace lattice {
 
@@ -26,7 +25,6 @@ bool timeUntil(std::optional<std::chrono::steady_clock::time_point> deadline, ti
 
 TerminalWaitResult waitForTerminal(int terminalFd, int wakeFd,
                                    std::optional<std::chrono::steady_clock::time_point> deadline, std::string& bytes) {
-  const RawMode raw(terminalFd);
   for (;;) {
     pollfd fds[2] = {{terminalFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
     timespec left{};

@@ -1,3 +1,5 @@
+#include "frontends/common/console/console.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -5,7 +7,6 @@
 
 #include <cerrno>
 
-#include "frontends/common/console/console.hpp"
 #include "frontends/common/outputs/standard_output.hpp"
 #include "frontends/common/process/stop_signals.hpp"
 

@@ -1,3 +1,5 @@
+#include "frontends/common/outputs/atomic_file.hpp"
+
 #include <fcntl.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
@@ -8,7 +10,6 @@
 #include <cstring>
 #include <random>
 
-#include "frontends/common/outputs/atomic_file.hpp"
 #include "frontends/common/outputs/output_path.hpp"
 #include "frontends/common/outputs/stream_output.hpp"
 

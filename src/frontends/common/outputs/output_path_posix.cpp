@@ -1,3 +1,5 @@
+#include "frontends/common/outputs/output_path.hpp"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -6,8 +8,6 @@
 #include <cstring>
 #include <optional>
 #include <vector>
-
-#include "frontends/common/outputs/output_path.hpp"
 
 namespace lattice {
 

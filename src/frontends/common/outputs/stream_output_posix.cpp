@@ -1,10 +1,11 @@
+#include "frontends/common/outputs/stream_output.hpp"
+
 #include <limits.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
-#include "frontends/common/outputs/stream_output.hpp"
 #include "frontends/common/process/stop_signals.hpp"
 
 namespace lattice {

@@ -1,3 +1,5 @@
+#include "frontends/common/process/optional_part.hpp"
+
 #include <dlfcn.h>
 #include <limits.h>
 #include <unistd.h>
@@ -5,7 +7,6 @@
 #include <cstring>
 
 #include "frontends/common/process/command_name.hpp"
-#include "frontends/common/process/optional_part.hpp"
 #include "frontends/common/process/program_version.hpp"
 
 namespace lattice {

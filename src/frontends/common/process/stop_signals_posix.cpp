@@ -1,3 +1,5 @@
+#include "frontends/common/process/stop_signals.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -7,8 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-
-#include "frontends/common/process/stop_signals.hpp"
 
 namespace lattice {
 
