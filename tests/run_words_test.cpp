@@ -1,7 +1,7 @@
 // The titles and the notices of the watched frontends: their figures follow
 // the pace and the speed of the run.
 
-#include "frontends/common/run_words.hpp"
+#include "frontends/common/hosts/run_words.hpp"
 
 #include <gtest/gtest.h>
 

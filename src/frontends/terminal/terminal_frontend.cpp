@@ -5,13 +5,12 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "app/program.hpp"
-#include "frontends/common/failure_report.hpp"
-#include "frontends/common/stop_signals.hpp"
+#include "frontends/common/process/failure_report.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 #include "frontends/terminal/cursor_addressing.hpp"
 #include "frontends/terminal/terminal_host.hpp"
 
@@ -55,13 +54,10 @@ int runTerminal(PaceSettings pace, GraphicsChoice graphics, SceneEntry scene) {
                          ")");
   TerminalHost host(console, pace, colourDepthFrom(std::getenv("COLORTERM"), term), graphics, localeHasHalfBlocks(),
                     terminalKindFrom(term, std::getenv("TMUX"), std::getenv("STY")));
-  auto program = std::make_unique<Program>(host, scene);
-  host.attach(*program);
-  program->display().setObserver(&host);
-  const int status = program->run();
+  runProgram(host, scene);
   // Said on the main screen, where it stays.
   if (!host.afterword().empty()) std::fprintf(stderr, "%s\n", host.afterword().c_str());
-  return status;
+  return 0;
 }
 
 }  // namespace lattice

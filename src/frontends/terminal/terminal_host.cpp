@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "frontends/common/command_name.hpp"
-#include "frontends/common/terminal_wait.hpp"
+#include "frontends/common/process/command_name.hpp"
 #include "frontends/terminal/notice_text.hpp"
+#include "frontends/terminal/terminal_wait.hpp"
 #include "platform/program_end.hpp"
 
 namespace lattice {
@@ -48,7 +48,11 @@ TerminalHost::TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDe
 
 TerminalHost::~TerminalHost() { restoreTerminal(); }
 
-void TerminalHost::attach(Program& program) { program_ = &program; }
+void TerminalHost::programStarting(DisplaySurface& display, TypeAheadBuffer& typeAhead) {
+  display_ = &display;
+  typeAhead_ = &typeAhead;
+  display.setObserver(this);
+}
 
 void TerminalHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
   takeWaitingInput();
@@ -84,7 +88,7 @@ void TerminalHost::restoreTerminal() {
 }
 
 bool TerminalHost::presentWanted() const {
-  return pageChanged_ && !pictureDone_ && program_ != nullptr && program_->display().inGraphicsMode();
+  return pageChanged_ && !pictureDone_ && display_ != nullptr && display_->inGraphicsMode();
 }
 
 void TerminalHost::sleepUntil(Clock::time_point deadline) {
@@ -147,7 +151,7 @@ void TerminalHost::decodeKeys() {
 }
 
 void TerminalHost::push(std::optional<KeyEntry> key) {
-  if (key && program_ != nullptr) program_->keyboard().buffer().push(*key);
+  if (key && typeAhead_ != nullptr) typeAhead_->push(*key);
 }
 
 std::optional<TerminalHost::Clock::time_point> TerminalHost::decoderDeadline() const {
@@ -194,7 +198,7 @@ void TerminalHost::presentIfDue(Clock::time_point now) {
   if (!presentWanted() || now < nextPresent_) return;
   if (!pictureOpen_) openPicture();
   output_.clear();
-  showPage(program_->display().page(kDisplayPage));
+  showPage(display_->page(kDisplayPage));
   console_.writeTerminal(output_);
   pageChanged_ = false;
   // Counted from the end of the write, so a slow link gets its breath.
@@ -219,7 +223,7 @@ void TerminalHost::showPage(const Page& page) {
   }
   noticeShown_ = Notice::None;
   if (graphicsShown_)
-    graphics_->render(page, program_->display().palette(), output_);
+    graphics_->render(page, display_->palette(), output_);
   else
     cells_->render(page, output_);
 }

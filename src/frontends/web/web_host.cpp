@@ -32,10 +32,10 @@ WebHost::WebHost(WebSettings settings)
       lastResume_(Clock::now()),
       words_(settings_.pace) {}
 
-void WebHost::attach(Program& program) {
-  program_ = &program;
-  program.display().setObserver(this);
-  pageAttach(program.display().page(kDisplayPage).data(), program.display().palette().data());
+void WebHost::programStarting(DisplaySurface& display, TypeAheadBuffer&) {
+  display_ = &display;
+  display.setObserver(this);
+  pageAttach(display.page(kDisplayPage).data(), display.palette().data());
 }
 
 void WebHost::printLine(std::string_view text) { pagePrintLine(text); }
@@ -68,16 +68,16 @@ void WebHost::commitShown(std::uint64_t commitNumber) {
   pageSetTitle(words_.drawingTitle(commitNumber));
   // Only until the first mark: a look at the page each step, no more.
   if (commitNumber == 1) showNotice(words_.startNotice());
-  if (noticeShown_ && !pageIsBlack(program_->display().page(kDisplayPage))) showNotice({});
+  if (noticeShown_ && !pageIsBlack(display_->page(kDisplayPage))) showNotice({});
 }
 
 bool WebHost::playbackStarting() {
   if (!settings_.headless) {
-    const bool black = pageIsBlack(program_->display().page(kDisplayPage));
+    const bool black = pageIsBlack(display_->page(kDisplayPage));
     showNotice(black ? words_.emptyPlaybackNotice() : std::vector<std::string>{});
   }
   if (!settings_.dumpPages) return true;
-  for (int page = 0; page < kPageCount; ++page) pageDump(program_->display().page(page).data(), kPageBytes);
+  for (int page = 0; page < kPageCount; ++page) pageDump(display_->page(page).data(), kPageBytes);
   return false;
 }
 

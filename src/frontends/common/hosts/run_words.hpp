@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/pace.hpp"
+#include "frontends/common/hosts/pace.hpp"
 #include "platform/display_surface.hpp"
 #include "platform/numeric.hpp"
 

@@ -1,10 +1,10 @@
-#include "frontends/common/run_words.hpp"
+#include "frontends/common/hosts/run_words.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "frontends/common/command_name.hpp"
+#include "frontends/common/process/command_name.hpp"
 #include "scene/scene.hpp"
 
 namespace lattice {
