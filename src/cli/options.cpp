@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "cli/option_table.hpp"
-#include "frontends/common/process/command_name.hpp"
 #include "frontends/common/hosts/pace.hpp"
+#include "frontends/common/process/command_name.hpp"
 #include "frontends/common/process/failure_report.hpp"
 #include "frontends/common/process/program_version.hpp"
 #include "frontends/common/process/word_list.hpp"
