@@ -12,12 +12,6 @@
 namespace lattice {
 namespace {
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 TEST(RunWords, TheDrawingTitleShowsWholePercentOfTheScene) {
   const RunWords words(PaceSettings{});
   struct Case {
@@ -73,12 +67,12 @@ TEST(RunWords, TheStartNoticeGivesTheTimesAtTheRunsPace) {
       {PaceSettings{.fastDrawing = true}, "appear within a second,", "is done within a second."},
   };
   for (const Case& c : cases) {
-    const std::string notice = joined(RunWords(c.pace).startNotice());
+    const std::string notice = RunWords(c.pace).startNotice();
     EXPECT_NE(notice.find(c.firstMarks), std::string::npos) << notice;
     EXPECT_NE(notice.find(c.whole), std::string::npos) << notice;
     EXPECT_NE(notice.find("Enter plays what is drawn so far."), std::string::npos) << notice;
   }
-  EXPECT_NE(joined(RunWords(PaceSettings{}).emptyPlaybackNotice()).find("empty"), std::string::npos);
+  EXPECT_NE(RunWords(PaceSettings{}).emptyPlaybackNotice().find("empty"), std::string::npos);
 }
 
 TEST(RunWords, DurationsReadAsMinutesAndSeconds) {
@@ -87,6 +81,15 @@ TEST(RunWords, DurationsReadAsMinutesAndSeconds) {
       {60, "about 1 min"},    {287.28, "about 4 min 47 s"},
   };
   for (const auto& [seconds, words] : cases) EXPECT_EQ(durationWords(seconds), words) << seconds;
+}
+
+TEST(RunWords, SpeedsReadWithThreeFiguresOrAsWholeFractions) {
+  const std::pair<double, const char*> cases[] = {
+      {1, "1"},          {2, "2"},       {23, "23"},       {11.5, "11.5"},       {1.13580, "1.14"},
+      {0.8, "0.8"},      {0.25, "1/4"},  {1.0 / 3, "1/3"}, {0.00597, "0.00597"}, {0.0059701, "0.00597"},
+      {1314.28, "1314"}, {99.96, "100"}, {0.999, "0.999"},
+  };
+  for (const auto& [factor, words] : cases) EXPECT_EQ(speedWords(factor), words) << factor;
 }
 
 TEST(RunWords, ABlackPageIsOneWithNothingLit) {

@@ -119,6 +119,10 @@ class BrowserTest(unittest.TestCase):
     def wait_state(self, state, timeout=30):
         wait_for(lambda: self.state() == state, timeout, f"the page's state {state}")
 
+    def frame_delay(self):
+        """The playback's frameDelay as the program last showed a frame at."""
+        return self.stats()["frameDelay"]
+
     def wait_playback(self, timeout=30):
         wait_for(lambda: self.stats()["framesShown"] > 0, timeout, "playback")
 
@@ -199,7 +203,7 @@ class PageTest(BrowserTest):
                     # Everything is inside the one file: no script, image or WebAssembly fetched.
                     self.assertEqual(self.driver.execute_script(
                         "return performance.getEntriesByType('resource').length"), 0)
-                    self.assertRegex(self.driver.title, r"^lattice - drawing \d+%$")
+                    self.assertRegex(self.driver.title, r"^lattice-cartoon \u2014 drawing \d+ %$")
                     self.assertEqual(self.state(), "running")
         self.assertEqual(requests, ["/" + os.path.basename(PAGE)])  # not even an icon
 
@@ -260,16 +264,16 @@ class PageTest(BrowserTest):
     def test_left_and_right_change_the_speed(self):
         self.open("#fast")
         self.wait_playback()
-        self.assertEqual(self.driver.title, "lattice - frameDelay 23")
+        self.assertEqual(self.driver.title, "lattice-cartoon \u2014 playing, speed \u00d71")
         start = self.frame_rate()
         # 23 passes of 0.275 ms after a copy of 19 ms: 39.5 frames a second.
         self.assertTrue(30 < start < 45, start)
         for delay in ("46", "92", "184"):
-            self.press_until(Keys.ARROW_LEFT, lambda: self.driver.title.endswith(" " + delay), f"frameDelay {delay}")
+            self.press_until(Keys.ARROW_LEFT, lambda: self.frame_delay() == float(delay), f"frameDelay {delay}")
         slow = self.frame_rate()
         self.assertTrue(10 < slow < 18, slow)  # 69.7 ms a frame
         for delay in ("92", "46", "23", "11.5", "5.75"):
-            self.press_until(Keys.ARROW_RIGHT, lambda: self.driver.title.endswith(" " + delay), f"frameDelay {delay}")
+            self.press_until(Keys.ARROW_RIGHT, lambda: self.frame_delay() == float(delay), f"frameDelay {delay}")
         fast = self.frame_rate()
         self.assertTrue(fast > start + 4, (fast, start))  # 48 frames a second
         # The arrows did not scroll anything.
@@ -290,8 +294,12 @@ class PageTest(BrowserTest):
         self.open()
         wait_for(lambda: self.stats()["firstFrameAt"] > 0, 10, "the first frame")
         self.press(Keys.ENTER)
-        wait_for(lambda: self.driver.title == "lattice - frameDelay 23", 2, "playback")
+        wait_for(lambda: self.driver.title == "lattice-cartoon \u2014 playing, speed \u00d71", 2, "playback")
         self.assertEqual(self.state(), "running")
+        # Nothing was drawn yet: the words say that the pages are empty.
+        caption = wait_for(lambda: self.displayed("caption") and self.driver.find_element(By.ID, "caption").text, 5,
+                           "the words of the empty playback")
+        self.assertIn("the six pages are empty", caption)
 
     def test_enter_or_esc_ends_playback_with_the_blank_end_screen_and_it_runs_again(self):
         self.open("#fast")
@@ -376,7 +384,7 @@ class PageTest(BrowserTest):
         self.open("#speed=0")
         self.wait_state("ended", 10)
         self.driver.find_element(By.ID, "again").click()
-        wait_for(lambda: self.driver.title.startswith("lattice - drawing"), 10, "the drawing")
+        wait_for(lambda: self.driver.title.startswith("lattice-cartoon \u2014 drawing"), 10, "the drawing")
         self.assertEqual(self.driver.execute_script("return location.hash"), "")
         self.assertEqual(self.state(), "running")
 
@@ -401,10 +409,15 @@ class PageTest(BrowserTest):
 
     def test_words_and_controls_say_what_it_is_and_step_aside_when_the_pointer_rests(self):
         self.open("#speed=10")
-        # While the picture is black by design, a caption says the drawing runs.
-        self.assertRegex(wait_for(lambda: self.displayed("caption") and
-                                  self.driver.find_element(By.ID, "caption").text, 5, "the caption"),
-                         r"^Drawing\u2026 \d+%$")
+        # While the picture is black by design, words say what runs, when the
+        # first marks come and how long the drawing takes, at this speed
+        # (12.2 s and 4 min 47 s at the normal pace), and the key that plays.
+        caption = wait_for(lambda: self.displayed("caption") and self.driver.find_element(By.ID, "caption").text, 5,
+                           "the caption")
+        self.assertEqual(caption.split("\n"), ["Drawing the lattice, point by point.",
+                                               "The first marks appear after about 1 s,",
+                                               "the whole drawing takes about 29 s.",
+                                               "Enter plays what is drawn so far."])
         self.assertIn("self-running cartoon", self.driver.find_element(By.ID, "about").text)
         self.assertEqual(self.driver.find_element(By.TAG_NAME, "h1").text, "lattice")
         for button in ("play", "full"):
@@ -413,7 +426,6 @@ class PageTest(BrowserTest):
             self.assertFalse(self.displayed(button), button)
         # The first lit point takes the caption away; the picture is the program's alone.
         wait_for(lambda: not self.displayed("caption"), 10, "the caption to go")
-        self.assertIn("lit", self.driver.find_element(By.TAG_NAME, "body").get_attribute("class"))
         self.wait_controls_hidden()
         ActionChains(self.driver).move_by_offset(20, 20).perform()
         wait_for(lambda: self.displayed("panel"), 3, "the controls to come back")
@@ -428,21 +440,21 @@ class PageTest(BrowserTest):
         self.open()
         wait_for(lambda: self.stats()["firstFrameAt"] > 0, 10, "the first frame")
         self.driver.find_element(By.ID, "play").click()
-        wait_for(lambda: self.driver.title == "lattice - frameDelay 23", 3, "playback")
+        wait_for(lambda: self.driver.title == "lattice-cartoon \u2014 playing, speed \u00d71", 3, "playback")
         self.assertFalse(self.displayed("play"))
         for button, delay in (("slower", "46"), ("slower", "92"), ("faster", "46"), ("faster", "23"),
                               ("faster", "11.5")):
             with self.subTest(button=button, delay=delay):
                 self.driver.find_element(By.ID, button).click()
-                wait_for(lambda: self.driver.title.endswith(" " + delay), 3, f"frameDelay {delay}")
+                wait_for(lambda: self.frame_delay() == float(delay), 3, f"frameDelay {delay}")
                 shown = self.stats()["framesShown"]
                 wait_for(lambda: self.stats()["framesShown"] > shown + 5, 5, "more frames")
-                self.assertTrue(self.driver.title.endswith(" " + delay), self.driver.title)  # once, not twice
+                self.assertEqual(self.frame_delay(), float(delay))  # once, not twice
         self.driver.find_element(By.ID, "end").click()
         self.wait_state("ended", 3)
         self.assertEqual(self.screen_text(), "")
         self.driver.find_element(By.ID, "again").click()
-        wait_for(lambda: self.driver.title.startswith("lattice - drawing"), 5, "the drawing again")
+        wait_for(lambda: self.driver.title.startswith("lattice-cartoon \u2014 drawing"), 5, "the drawing again")
 
 
 class PhoneTest(BrowserTest):
@@ -484,7 +496,7 @@ class PhoneTest(BrowserTest):
         for button, delay in (("slower", "46"), ("faster", "23"), ("faster", "11.5")):
             with self.subTest(button=button):
                 self.tap(button)
-                wait_for(lambda: self.driver.title.endswith(" " + delay), 3, f"frameDelay {delay}")
+                wait_for(lambda: self.frame_delay() == float(delay), 3, f"frameDelay {delay}")
         # Sharp: every colour on screen where the picture is is one of the palette's.
         self.assertLessEqual(self.picture_colours("picture") - set(PALETTE), set())
         self.assertGreater(len(self.picture_colours("picture")), 2)
@@ -497,7 +509,7 @@ class PhoneTest(BrowserTest):
         self.wait_state("ended", 3)
         self.assertTrue(self.displayed("again"))
         self.tap("again")
-        wait_for(lambda: self.driver.title.startswith("lattice - drawing"), 5, "the drawing again")
+        wait_for(lambda: self.driver.title.startswith("lattice-cartoon \u2014 drawing"), 5, "the drawing again")
 
     def test_landscape_shows_the_picture_as_large_as_fits_and_the_controls_on_a_tap(self):
         self.turn(844, 390)
@@ -513,7 +525,7 @@ class PhoneTest(BrowserTest):
         self.tap("picture")
         wait_for(lambda: self.displayed("panel"), 3, "the controls after a tap")
         self.tap("slower")
-        wait_for(lambda: self.driver.title.endswith(" 46"), 3, "frameDelay 46")
+        wait_for(lambda: self.frame_delay() == 46, 3, "frameDelay 46")
 
 
 if __name__ == "__main__":

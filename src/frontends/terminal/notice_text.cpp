@@ -4,10 +4,13 @@
 
 namespace lattice {
 
-std::vector<std::string> fitNotice(const std::vector<std::string>& lines, int columns) {
+std::vector<std::string> fitNotice(std::string_view text, int columns) {
   std::vector<std::string> fitted;
   const auto width = static_cast<std::size_t>(std::max(columns, 1));
-  for (std::string_view line : lines) {
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
     while (line.size() > width) {
       std::size_t cut = line.rfind(' ', width);
       const bool atSpace = cut != std::string_view::npos && cut > 0;
@@ -20,9 +23,8 @@ std::vector<std::string> fitNotice(const std::vector<std::string>& lines, int co
   return fitted;
 }
 
-void appendNotice(const std::vector<std::string>& lines, int columns, int rows, std::string_view sgr,
-                  std::string& out) {
-  std::vector<std::string> fitted = fitNotice(lines, columns);
+void appendNotice(std::string_view text, int columns, int rows, std::string_view sgr, std::string& out) {
+  std::vector<std::string> fitted = fitNotice(text, columns);
   if (rows <= 0 || columns <= 0) return;
   if (fitted.size() > static_cast<std::size_t>(rows)) fitted.resize(static_cast<std::size_t>(rows));
   const int top = (rows - static_cast<int>(fitted.size())) / 2;

@@ -10,11 +10,11 @@
 
 namespace lattice {
 
-// The lines as they fit `columns`.
-std::vector<std::string> fitNotice(const std::vector<std::string>& lines, int columns);
+// The lines of `text` (separated by '\n') as they fit `columns`.
+std::vector<std::string> fitNotice(std::string_view text, int columns);
 
 // Appends to `out` the cursor moves and text of the notice, in the colours
 // that `sgr` sets (SGR parameters, such as "0;37;40").
-void appendNotice(const std::vector<std::string>& lines, int columns, int rows, std::string_view sgr, std::string& out);
+void appendNotice(std::string_view text, int columns, int rows, std::string_view sgr, std::string& out);
 
 }  // namespace lattice

@@ -27,7 +27,8 @@ var latticePage = (function () {
 
   // What the tests and the measurements read, counted from the start of
   // the current run.
-  var stats = { state: "loading", firstFrameAt: 0, commits: 0, framesShown: 0, presents: 0, busyMs: 0, dump: null };
+  var stats = { state: "loading", firstFrameAt: 0, commits: 0, framesShown: 0, frameDelay: 0, presents: 0, busyMs: 0,
+                dump: null };
 
   function setState(state) {
     stats.state = state;
@@ -42,15 +43,9 @@ var latticePage = (function () {
     if (caption.textContent !== text) caption.textContent = text;
   }
 
-  // Page 0 into the canvas's picture; true when anything is lit.
+  // Page 0 into the canvas's picture.
   function convert() {
-    var lit = 0;
-    for (var i = 0; i < 64000; ++i) {
-      var attribute = heap[pageAddress + i];
-      lit |= attribute;
-      pixels[i] = colours[attribute];
-    }
-    return lit !== 0;
+    for (var i = 0; i < 64000; ++i) pixels[i] = colours[heap[pageAddress + i]];
   }
 
   function samePage(a, b) {
@@ -100,7 +95,7 @@ var latticePage = (function () {
     if (stats.framesShown) {
       presentFramePage();
     } else {
-      if (convert()) document.body.classList.add("lit");
+      convert();
       context.putImageData(image, 0, 0);
     }
     if (!stats.firstFrameAt) stats.firstFrameAt = performance.now();
@@ -260,11 +255,11 @@ var latticePage = (function () {
     lastFrame = -1;
     showCanvas(canvas);
     dumped = [];
-    stats.firstFrameAt = stats.commits = stats.framesShown = stats.presents = stats.busyMs = 0;
+    stats.firstFrameAt = stats.commits = stats.framesShown = stats.frameDelay = stats.presents = stats.busyMs = 0;
     stats.dump = null;
     screen.textContent = "";
     setCaption("");
-    document.body.classList.remove("ended", "graphics", "playing", "lit", "refused");
+    document.body.classList.remove("ended", "graphics", "playing", "refused");
     resumedAt = performance.now();
     setState("running");
     showControls();
@@ -333,6 +328,7 @@ var latticePage = (function () {
     showNotice: setCaption,
     showFrameDelay: function (frameDelay) {
       if (!stats.framesShown++) document.body.classList.add("playing");
+      stats.frameDelay = frameDelay;
       // The buttons' keys for the poll that follows this frame's copy.
       while (buttonKeys.length) {
         var key = buttonKeys.pop();

@@ -23,8 +23,8 @@ int lattice_page_take_key(double upTo);
 void lattice_page_changed();
 void lattice_page_show_progress(double commits);
 void lattice_page_show_frame_delay(double frameDelay);
-void lattice_page_set_title(const char* text, std::size_t length);
-void lattice_page_show_notice(const char* text, std::size_t length);
+// The page's title (notice 0), or the words over the black picture (1).
+void lattice_page_show_words(int notice, const char* text, std::size_t length);
 void lattice_page_dump(const std::uint8_t* bytes, int length);
 // Asynchronous: the program is suspended until the page wakes it.
 void lattice_page_wait_until(double time);
@@ -57,9 +57,9 @@ inline std::optional<KeyEntry> pageTakeKey(double upTo) {
 inline void pageChanged() { lattice_page_changed(); }
 inline void pageShowProgress(std::uint64_t commits) { lattice_page_show_progress(static_cast<double>(commits)); }
 inline void pageShowFrameDelay(float frameDelay) { lattice_page_show_frame_delay(frameDelay); }
-inline void pageSetTitle(std::string_view text) { lattice_page_set_title(text.data(), text.size()); }
+inline void pageSetTitle(std::string_view text) { lattice_page_show_words(0, text.data(), text.size()); }
 // The words over the picture while it is black by design; empty: none.
-inline void pageShowNotice(std::string_view text) { lattice_page_show_notice(text.data(), text.size()); }
+inline void pageShowNotice(std::string_view text) { lattice_page_show_words(1, text.data(), text.size()); }
 inline void pageDump(const std::uint8_t* bytes, int length) { lattice_page_dump(bytes, length); }
 // Draws page 0, then suspends the program until performance.now() has
 // reached `time`.

@@ -28,11 +28,8 @@ mergeInto(LibraryManager.library, {
   lattice_page_show_frame_delay: function (frameDelay) {
     latticePage.showFrameDelay(frameDelay);
   },
-  lattice_page_set_title: function (text, length) {
-    latticePage.setTitle(UTF8ToString(text, length));
-  },
-  lattice_page_show_notice: function (text, length) {
-    latticePage.showNotice(UTF8ToString(text, length));
+  lattice_page_show_words: function (notice, text, length) {
+    (notice ? latticePage.showNotice : latticePage.setTitle)(UTF8ToString(text, length));
   },
   lattice_page_dump: function (bytes, length) {
     latticePage.dump(HEAPU8.slice(bytes, bytes + length));

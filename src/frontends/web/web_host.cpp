@@ -55,11 +55,9 @@ void WebHost::collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) {
   }
 }
 
-void WebHost::showNotice(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+void WebHost::showNotice(std::string_view text) {
   pageShowNotice(text);
-  noticeShown_ = !lines.empty();
+  noticeShown_ = !text.empty();
 }
 
 void WebHost::commitShown(std::uint64_t commitNumber) {
@@ -74,7 +72,10 @@ void WebHost::commitShown(std::uint64_t commitNumber) {
 bool WebHost::playbackStarting() {
   if (!settings_.headless) {
     const bool black = pageIsBlack(display_->page(kDisplayPage));
-    showNotice(black ? words_.emptyPlaybackNotice() : std::vector<std::string>{});
+    if (black)
+      showNotice(words_.emptyPlaybackNotice());
+    else if (noticeShown_)
+      showNotice({});
   }
   if (!settings_.dumpPages) return true;
   for (int page = 0; page < kPageCount; ++page) pageDump(display_->page(page).data(), kPageBytes);

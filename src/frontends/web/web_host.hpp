@@ -50,7 +50,7 @@ class WebHost final : public PacedHost<Host>, public DisplayObserver {
  private:
   void commitShown(std::uint64_t commitNumber) override;
   // The notice over the black picture, while it is black.
-  void showNotice(const std::vector<std::string>& lines);
+  void showNotice(std::string_view text);
   void frameDelayShown(Single frameDelay) override;
   // Suspends the program until the deadline has come, presenting page 0 on
   // the way; a program that has run for long without a deadline in the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace lattice {
 
@@ -77,11 +78,17 @@ const Glyph* glyphOf(char character) {
 
 bool hasGlyph(char character) { return character == ' ' || glyphOf(character) != nullptr; }
 
-void drawNotice(const std::vector<std::string>& lines, std::uint8_t colour, Page& page) {
+void drawNotice(std::string_view text, std::uint8_t colour, Page& page) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
   const int height = static_cast<int>(lines.size()) * kNoticeLineHeight - (kNoticeLineHeight - kGlyphHeight);
   const int top = std::max(0, (kScreenHeight - height) / 2);
   for (std::size_t n = 0; n < lines.size(); ++n) {
-    const std::string& line = lines[n];
+    const std::string_view line = lines[n];
     const int width = static_cast<int>(line.size()) * kGlyphAdvance - (kGlyphAdvance - kGlyphWidth);
     const int left = std::max(0, (kScreenWidth - width) / 2);
     const int lineTop = top + static_cast<int>(n) * kNoticeLineHeight;

@@ -4,8 +4,7 @@
 // picture. The glyphs cover what the notices say.
 
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/display_surface.hpp"
 
@@ -19,7 +18,8 @@ inline constexpr int kNoticeLineHeight = kGlyphHeight + 2;
 // True where the notices can show the character.
 bool hasGlyph(char character);
 
-// Draws the lines into `page` in the palette's `colour`.
-void drawNotice(const std::vector<std::string>& lines, std::uint8_t colour, Page& page);
+// Draws the lines of `text` (separated by '\n') into `page` in the
+// palette's `colour`.
+void drawNotice(std::string_view text, std::uint8_t colour, Page& page);
 
 }  // namespace lattice

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "frontends/common/hosts/pace.hpp"
 #include "platform/display_surface.hpp"
@@ -31,9 +30,10 @@ class RunWords {
   std::string playingTitle(Single frameDelay) const;
   // The notice over the black start: what runs, when the first marks come,
   // how long the drawing takes, and the key that plays what is drawn.
-  std::vector<std::string> startNotice() const;
+  // Its lines end with '\n'.
+  std::string startNotice() const;
   // The notice for a playback that began before anything was drawn.
-  std::vector<std::string> emptyPlaybackNotice() const;
+  std::string emptyPlaybackNotice() const;
 
  private:
   std::string prefix() const;
