@@ -28,6 +28,7 @@ using testing::showsPage;
 constexpr long kPlaybackFrame = 76;
 constexpr long kCommit = 57;
 constexpr long kFinalHold = 9000;  // 3 s
+constexpr long kOneSecond = 3000;
 
 struct Format {
   std::string extension;
@@ -218,12 +219,16 @@ TEST_P(ExportAnimation, BuildUpSamplesTheVisualPageEveryKCommits) {
     // 19 ms a commit until the next sample; the last picture stays 3 s.
     shown.push_back({pages[0], i + 1 < samples.size() ? (samples[i + 1] - samples[i]) * kCommit : kFinalHold});
   }
-  const auto expected = expectedFrames(shown, GetParam());
   // Nothing shows on page 0 before commit 644, so the first six samples are
-  // one black frame of 6 x 100 commits, 11.4 s.
+  // black, 6 x 100 commits, 11.4 s: the file holds that black a second.
+  for (std::size_t i = 0; i < 6; ++i) ASSERT_EQ(shown[i].page, std::string(64000, '\0')) << i;
+  ASSERT_NE(shown[6].page, std::string(64000, '\0'));
+  shown.erase(shown.begin() + 1, shown.begin() + 6);
+  shown.front().time = kOneSecond;
+  const auto expected = expectedFrames(shown, GetParam());
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(expected.front().page, std::string(64000, '\0'));
-  EXPECT_EQ(expected.front().delay * GetParam().unit, 6 * kEvery * kCommit);
+  EXPECT_EQ(expected.front().delay * GetParam().unit, kOneSecond);
   expectAnimation(GetParam(), dir.path(name("build")), 1, expected);
 }
 
@@ -244,8 +249,10 @@ TEST(ExportGifTiming, FramesShorterThanTwoHundredthsLastTwo) {
     total += frame.delayHundredths;
   }
   EXPECT_EQ(gif->frames.back().delayHundredths, 300);
-  // 699 commits of 1.9 hundredths after the first, and the hold.
-  EXPECT_GE(total, 1328 + 300);
+  // The black opening (commits 1 to 643) held a second, every frame after
+  // it 2 hundredths at least, and the hold.
+  EXPECT_EQ(gif->frames.front().delayHundredths, 100);
+  EXPECT_GE(total, 100 + 2 * static_cast<int>(gif->frames.size() - 2) + 300);
 }
 
 }  // namespace

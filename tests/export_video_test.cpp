@@ -146,7 +146,11 @@ TEST(ExportVideo, BuildUpSamplesTheVisualPageEveryKCommits) {
   const auto result = runLattice({"--export", dir.path("build.mp4"), "--frames", "build", "--every",
                                   std::to_string(kEvery), "--keys", std::to_string(kLastCommit) + ":enter"});
   ASSERT_EQ(result.status, 0) << result.standardError;
-  // In milliseconds from the first sample.
+  // The samples at commits 100 to 600 are black (the first marks come with
+  // commit 644): the video holds that black a second, then the drawing goes
+  // on at its pace from the sample at 700.
+  constexpr int kFirstLit = 700;
+  const auto msAt = [](int commit) { return commit < kFirstLit ? 0 : 1000 + (commit - kFirstLit) * 19; };
   std::vector<std::pair<int, std::string>> samples;
   for (int commit = kEvery; commit <= kLastCommit; commit += kEvery) samples.emplace_back(commit, "");
   samples.emplace_back(kLastCommit, "");
@@ -154,17 +158,18 @@ TEST(ExportVideo, BuildUpSamplesTheVisualPageEveryKCommits) {
     const auto pages = dumpPages(std::to_string(commit) + ":enter");
     ASSERT_EQ(pages.size(), 8u);
     page = pages[0];
+    EXPECT_EQ(commit < kFirstLit, page == std::string(page.size(), '\0')) << commit;
   }
   const int frameMs = kEvery * 19;
-  const int totalMs = (kLastCommit - kEvery) * 19 + 3000;
+  const int totalMs = msAt(kLastCommit) + 3000;
   const int frames = (2 * totalMs + frameMs) / (2 * frameMs);
-  ASSERT_EQ(frames, 11);
+  ASSERT_EQ(frames, 5);
   std::vector<std::string> shown;
   for (int frame = 0; frame < frames; ++frame) {
     const double middle = (frame + 0.5) * frameMs;
     std::string page;
     for (const auto& [commit, sample] : samples)
-      if ((commit - kEvery) * 19 <= middle) page = sample;
+      if (msAt(commit) <= middle) page = sample;
     shown.push_back(page);
   }
   expectVideo(dir.path("build.mp4"), {640, 480, {1, 1}, {frameMs, 1000}, shown, 2});

@@ -53,6 +53,10 @@ constexpr int kLastFramePage = 6;
 constexpr Ticks kFramePageCount = kLastFramePage - kFirstFramePage + 1;
 // The build-up's last picture stays this long before the animation loops.
 constexpr Ticks kBuildFinalHoldTicks = 3 * kTicksPerSecond;
+// The drawing lights nothing for its first 643 commits: of that black
+// opening the build-up keeps this much, so that the file (and the thumbnail
+// a file manager makes of its first seconds) soon shows the lattice.
+constexpr Ticks kBuildBlackOpeningTicks = kTicksPerSecond;
 
 // Which options apply to which format is the command line's to check; what
 // is left here depends on a value.
@@ -103,18 +107,26 @@ class Exporter {
   }
 
   // Page 0 after every K-th commit and at the end, at the pace of the
-  // drawing, the last picture held.
+  // drawing, the last picture held; a black opening cut to a second.
   std::string writeBuild(AnimationFormat format) {
     const auto every = static_cast<std::uint64_t>(options_.every);
     const std::unique_ptr<FrameEncoder> encoder = makeEncoder(format, options_.every * kPageCopyTicks);
     if (encoder->failed()) return encoder->error();
     Animation animation(*encoder);
+    Ticks skipped = 0;
+    bool lit = false;
     const SceneCapture capture = draw([&](const Page& visual, std::uint64_t commit) {
-      return commit % every != 0 || animation.show(visual, ticksAtCommit(commit));
+      if (commit % every != 0) return true;
+      const Ticks at = ticksAtCommit(commit);
+      if (!lit && !std::all_of(visual.begin(), visual.end(), [](std::uint8_t pixel) { return pixel == 0; })) {
+        lit = true;
+        skipped = std::max<Ticks>(0, at - ticksAtCommit(every) - kBuildBlackOpeningTicks);
+      }
+      return animation.show(visual, at - skipped);
     });
     if (encoder->failed()) return encoder->error();
     if (!capture.pages) return "";
-    const Ticks end = ticksAtCommit(capture.commits);
+    const Ticks end = ticksAtCommit(capture.commits) - skipped;
     if (capture.commits % every != 0 && !animation.show((*capture.pages)[kDisplayPage], end)) return encoder->error();
     if (!animation.finish(end + kBuildFinalHoldTicks)) return encoder->error();
     frames_ = encoder->framesWritten();
