@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "support/command.hpp"
@@ -92,6 +94,27 @@ void expectVideo(const std::string& path, const VideoCheck& check) {
   EXPECT_EQ(video->duration, (Fraction{frames * check.frameSeconds.num, check.frameSeconds.den}));
 }
 
+// The share of the page's pixels whose colour the decoded frame does not
+// keep at the pixel's centre: off by more than 60 in a channel. A single
+// point is a pixel of its own, so this is what tells whether the points
+// survive the colour's sampling at half size.
+double offCentreShare(const Picture& decoded, const std::string& page) {
+  constexpr int kWidth = 320, kHeight = 200;
+  int off = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const testing::Colour want =
+          testing::kRgbiPalette[static_cast<std::uint8_t>(page[static_cast<std::size_t>(y * kWidth + x)])];
+      const testing::Colour got =
+          decoded.at((2 * x + 1) * decoded.width / (2 * kWidth), (2 * y + 1) * decoded.height / (2 * kHeight));
+      if (std::abs(got.red - want.red) > 60 || std::abs(got.green - want.green) > 60 ||
+          std::abs(got.blue - want.blue) > 60)
+        ++off;
+    }
+  }
+  return static_cast<double>(off) / (kWidth * kHeight);
+}
+
 // Frame pages 1 to 6 over and over.
 std::vector<std::string> playbackPages(const std::vector<std::string>& pages, int frames) {
   std::vector<std::string> shown;
@@ -111,8 +134,17 @@ TEST(ExportVideo, PlaybackIsTenSecondsOfH264AtTheProgramsFrameRate) {
   EXPECT_EQ(result.standardError, "");
   const auto pages = dumpPages("");
   ASSERT_EQ(pages.size(), 8u);
-  expectVideo(dir.path("cartoon.mp4"), {640, 480, {1, 1}, kPlaybackFrameSeconds, playbackPages(pages, 396), 2});
+  // The default scale is 4, where the colour's samples keep single points.
+  const std::vector<std::string> shown = playbackPages(pages, 396);
+  expectVideo(dir.path("cartoon.mp4"), {1280, 960, {1, 1}, kPlaybackFrameSeconds, shown, 4});
   EXPECT_EQ(dir.entries().size(), 1u);
+  std::size_t frame = 0;
+  double worst = 0;
+  ASSERT_TRUE(testing::readVideo(dir.path("cartoon.mp4"), [&](const Picture& decoded) {
+    if (frame < shown.size()) worst = std::max(worst, offCentreShare(decoded, shown[frame++]));
+  }));
+  std::printf("default scale: at most %.2f %% of the pixel centres off by more than 60\n", 100 * worst);
+  EXPECT_LE(worst, 0.01);
 }
 
 // At scale 1 the raw pages, their pixels stored 5:6 so that players show
@@ -172,7 +204,7 @@ TEST(ExportVideo, BuildUpSamplesTheVisualPageEveryKCommits) {
       if (msAt(commit) <= middle) page = sample;
     shown.push_back(page);
   }
-  expectVideo(dir.path("build.mp4"), {640, 480, {1, 1}, {frameMs, 1000}, shown, 2});
+  expectVideo(dir.path("build.mp4"), {1280, 960, {1, 1}, {frameMs, 1000}, shown, 4});
 }
 
 }  // namespace

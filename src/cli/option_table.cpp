@@ -309,7 +309,7 @@ std::vector<OptionRow> makeTable() {
        .runs = exported,
        .help = "scale the 320x200 pages to 4:3, N=2 gives 640x480; 1 writes the raw pages; an .mp4 needs 1 or an "
                "even N up to 8",
-       .shownDefault = std::to_string(exportSettings.scale),
+       .shownDefault = std::to_string(kDefaultScale) + ", " + std::to_string(kDefaultVideoScale) + " for an .mp4",
        .take = [](OptionParse& parse, const Value& value) -> std::string {
          const auto scale = wholeNumberIn(value, 1, 16);
          if (!scale) return "--scale needs a whole number from 1 to 16";

@@ -311,7 +311,9 @@ class PageTest(BrowserTest):
                 self.press_until(key, lambda: self.state() == "ended", "the end")
                 self.assertEqual(self.screen_text(), "")  # blank: the "1" of the start was cleared at once
                 self.assertFalse(self.driver.find_element(By.ID, "picture").is_displayed())
-                self.assertTrue(again.is_displayed())
+                # The end screen offers only what acts there.
+                shown = [b for b in ("play", "slower", "faster", "end", "full", "again") if self.displayed(b)]
+                self.assertEqual(shown, ["full", "again"])
                 again.click()
                 self.assertEqual(self.state(), "running")
         self.assertEqual(self.console_errors(), [])

@@ -61,7 +61,7 @@ constexpr Ticks kBuildBlackOpeningTicks = kTicksPerSecond;
 // Which options apply to which format is the command line's to check; what
 // is left here depends on a value.
 std::string misfit(const ExportSettings& options, ExportFormat format) {
-  const int scale = options.scale;
+  const int scale = options.scale != 0 ? options.scale : defaultScale(format);
   if (format != ExportFormat::Mp4) return "";
   if (scale > 1 && scale % 2 != 0)
     return "--scale " + std::to_string(scale) +
@@ -81,8 +81,8 @@ std::string misfit(const ExportSettings& options, ExportFormat format) {
 // signal stopped it).
 class Exporter {
  public:
-  Exporter(const ExportSettings& options, const VideoPart* video, std::FILE* out, ProgressLine& progress)
-      : options_(options), video_(video), out_(out), progress_(progress), scale_(options.scale) {}
+  Exporter(const ExportSettings& options, int scale, const VideoPart* video, std::FILE* out, ProgressLine& progress)
+      : options_(options), video_(video), out_(out), progress_(progress), scale_(scale) {}
 
   // Frame pages 1 to 6 over and over, at the starting pace.
   std::string writePlayback(AnimationFormat format) {
@@ -225,7 +225,7 @@ int runExport(const ExportSettings& options) {
     return reportFailure(target +
                          ": an .mp4 file cannot be written to a pipe or FIFO (it is finished by going back into it)");
 
-  Exporter exporter(options, video, file->file(), progress);
+  Exporter exporter(options, options.scale != 0 ? options.scale : defaultScale(*format), video, file->file(), progress);
   std::string error;
   if (const std::optional<AnimationFormat> animation = animationFormatOf(*format); !animation)
     error = exporter.writePng();

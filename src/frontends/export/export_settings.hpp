@@ -23,12 +23,21 @@ std::string_view extensionOf(ExportFormat format);
 // ".gif, .webp, .mp4 or .png", for messages.
 std::string exportExtensions();
 
+// The scale a format is written at unless --scale says otherwise: 2, and 4
+// for an MP4, whose colour is sampled at half the size (4:2:0), which at
+// scale 2 blurs a single point into its neighbours' rows.
+inline constexpr int kDefaultScale = 2;
+inline constexpr int kDefaultVideoScale = 4;
+inline int defaultScale(ExportFormat format) {
+  return format == ExportFormat::Mp4 ? kDefaultVideoScale : kDefaultScale;
+}
+
 // Each setting applies to some formats only; the command line refuses one
 // given for another, so the others' defaults go unused.
 struct ExportSettings {
   std::string path;                              // ends in .gif, .webp, .mp4 or .png
   std::vector<ScriptedKey> keys;                 // the keyboard of the drawing
-  int scale = 2;                                 // 1: the raw pages; N: 320N x 240N
+  int scale = 0;                                 // 1: the raw pages; N: 320N x 240N; 0: the format's default
   ExportFrames frames = ExportFrames::Playback;  // an animation's
   int every = 60;                                // commits between build-up frames
   int page = 1;                                  // the page of a PNG

@@ -286,12 +286,12 @@ var latticePage = (function () {
     badAddress = status === 2;
     if (badAddress) {
       screen.textContent += "\nThe address after '#' chooses a test run of the cartoon. Run normally: without it.\n";
-      document.body.classList.add("refused");
     }
     againButton.textContent = badAddress ? "Run normally" : "Run again";
     if (dumped.length) stats.dump = dumped;
     if (document.fullscreenElement) document.exitFullscreen();
-    document.body.classList.add("ended");
+    // The end screen's classes alone: the playback's buttons go with it.
+    document.body.className = badAddress ? "ended refused" : "ended";
     setTitle("lattice-cartoon");
     setState("ended");
   }
