@@ -504,6 +504,44 @@ def notice(lattice):
         window.end()
 
 
+def wayland(lattice):
+    """On Wayland without a GPU (weston nested in the X server, its X11
+    backend, which has a seat), where SDL gives the window no surface of
+    its own, the window still shows the picture: the start's words."""
+    with Xserver() as x, tempfile.TemporaryDirectory(prefix="lattice-wayland-") as runtime:
+        os.chmod(runtime, 0o700)
+        env = dict(x.env, XDG_RUNTIME_DIR=runtime)
+        log = open(os.path.join(runtime, "weston.log"), "w")
+        weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--socket=lattice", "--width=1024",
+                                   "--height=768", "--idle-time=0"], env=env, stdout=log, stderr=log)
+        try:
+            if not check(wait_for(lambda: os.path.exists(os.path.join(runtime, "lattice")), 30), "weston did not start"):
+                return
+            wayland_env = {k: v for k, v in env.items() if k not in ("DISPLAY", "SDL_VIDEODRIVER")}
+            wayland_env["WAYLAND_DISPLAY"] = "lattice"
+            program = subprocess.Popen([*lattice, "--window"], env=wayland_env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.PIPE)
+            try:
+                def words_on_screen():
+                    shot = screenshot(x, "root")
+                    if not shot:
+                        return False
+                    width, height, pixels = shot
+                    # The notice's light grey, many pixels of it.
+                    return pixels.count(bytes(PALETTE[7])) > 500
+                wait_for(lambda: words_on_screen() or program.poll() is not None, 30)
+                running = program.poll() is None
+                if not check(running and words_on_screen(), "no picture on Wayland"):
+                    print(f"status {program.poll()}, standard error {finish(program)!r}", flush=True)
+            finally:
+                program.kill()
+                program.wait()
+        finally:
+            weston.terminate()
+            weston.wait(10)
+            log.close()
+
+
 def build_up_pictures(x, lattice, pages, name):
     """The build-up: each picture is a page of the drawing so far, scaled.
     The first strokes come after some 600 steps: twenty times the pace."""
@@ -718,6 +756,7 @@ SCENARIOS = {
     "terminal": users_terminal,
     "icon": window_icon,
     "notice": notice,
+    "wayland": wayland,
     # Not under an emulator but for the default way: Mesa's OpenGL
     # rasteriser, emulated too, would take many minutes a picture, and the
     # ways differ in how the picture reaches the screen, not in what the CPU

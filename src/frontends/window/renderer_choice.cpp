@@ -72,8 +72,15 @@ std::unique_ptr<Presenter> makePresenter(SDL_Window* window, Scaling scaling) {
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (renderer && (asked || !rasterisesInSoftware(renderer)))
     return std::make_unique<TexturePresenter>(renderer, scaling);
-  if (renderer) SDL_DestroyRenderer(renderer);
-  return makePresenterWithoutRenderer(window, scaling);
+  if (!renderer) return makePresenterWithoutRenderer(window, scaling);
+  // A renderer that rasterises on the CPU comes last: the pixmaps or the
+  // window's surface do its work for less. But on Wayland without a GPU,
+  // SDL gives the window no surface, and it is the one way left.
+  SDL_DestroyRenderer(renderer);
+  if (auto presenter = makePresenterWithoutRenderer(window, scaling)) return presenter;
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer) return nullptr;
+  return std::make_unique<TexturePresenter>(renderer, scaling);
 }
 
 std::unique_ptr<Presenter> makePresenterWithoutRenderer(SDL_Window* window, Scaling scaling) {

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/program.hpp"
 #include "frontends/common/console/console.hpp"
+#include "frontends/common/process/failure_report.hpp"
 #include "frontends/common/process/stop_signals.hpp"
 #include "frontends/window/renderer_choice.hpp"
 #include "frontends/window/sdl_video.hpp"
@@ -69,7 +71,13 @@ std::optional<int> runWindow(PaceSettings pace, Scaling scaling, std::string& no
   // SDL may recreate the window while it tries renderers; it appears only
   // once it is the one that stays.
   const std::unique_ptr<Presenter> presenter = makePresenter(window.get(), scaling);
-  if (!presenter) return reportSdlFailure("draw in the window");
+  if (!presenter) {
+    // SDL 2.26's Wayland driver can fail without saying why.
+    if (*SDL_GetError() == '\0')
+      return reportFailure(std::string("cannot draw in the window: SDL's ") + SDL_GetCurrentVideoDriver() +
+                           " video driver gives it neither a surface nor a renderer");
+    return reportSdlFailure("draw in the window");
+  }
   setWindowIcon(window.get());
   // The session outlives the window, so that its destruction is watched too.
   video.xSession().watch(window.get());
