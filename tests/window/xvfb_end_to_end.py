@@ -741,6 +741,18 @@ def window_icon(lattice):
     for size, pixels in expected.items():
         wrong = sum(a != b for a, b in zip(offered.get(size, []), pixels))
         check(wrong == 0, f"the {size}x{size} icon differs from its file in {wrong} pixels")
+    # The sizes a title bar, a taskbar and a menu show read as the cartoon:
+    # light red and light blue on black, a fifth of the pixels lit at least.
+    check({16, 24, 32, 48} <= set(expected), f"small icon sizes installed: {sorted(expected)}")
+    light_blue, light_red, black = 0xFF5555FF, 0xFFFF5555, 0xFF000000
+    for size in sorted(s for s in expected if s <= 48):
+        pixels = expected[size]
+        lit = sum(p != black for p in pixels)
+        blue, red = pixels.count(light_blue), pixels.count(light_red)
+        print(f"icon {size}x{size}: {100 * lit / len(pixels):.0f} % lit ({blue} light blue, {red} light red)",
+              flush=True)
+        check(lit >= len(pixels) / 5, f"the {size}x{size} icon has only {lit} of {len(pixels)} pixels lit")
+        check(blue + red == lit and blue and red, f"the {size}x{size} icon has colours besides the two")
 
 
 PICTURE_PARTS = {"buildup": build_up_pictures, "playback": playback_pictures, "scalings": scaling_pictures}
