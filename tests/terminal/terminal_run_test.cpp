@@ -206,12 +206,9 @@ TEST(TerminalRun, QueriesAndTitleOnlyWhereTheyCannotShowAsText) {
     bool titled;
   };
   const Case cases[] = {
-      {"linux", nullptr, false, false, false},
-      {"vt100", nullptr, false, false, false},
-      {"vt220", nullptr, false, false, false},
-      {"xterm-256color", "/tmp/tmux-0/default,1,0", true, false, false},
-      {"screen-256color", nullptr, true, false, false},
-      {"xterm-256color", nullptr, true, true, true},
+      {"linux", nullptr, false, false, false},          {"vt100", nullptr, false, false, false},
+      {"vt220", nullptr, false, false, false},          {"xterm-256color", "tmux-socket,12345,0", true, false, false},
+      {"screen-256color", nullptr, true, false, false}, {"xterm-256color", nullptr, true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.term) + (c.tmux ? " in tmux" : ""));
