@@ -65,7 +65,7 @@ bool WebHost::playbackStarting() {
 }
 
 void WebHost::frameDelayShown(Single frameDelay) {
-  if (!settings_.headless) pageShowFrameDelay(frameDelay.value());
+  if (!settings_.headless) pageShowFrameDelay(frameDelay);
 }
 
 void WebHost::writeStandardOutput(std::string_view text) { pageWriteOutput(text); }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <thread>
 
+#include "frontends/common/hosts/progress_title.hpp"
 #include "frontends/window/key_map.hpp"
-#include "frontends/window/window_title.hpp"
+#include "frontends/window/playback_title.hpp"
 #include "frontends/window/x_session.hpp"
 #include "platform/program_end.hpp"
 
