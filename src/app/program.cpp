@@ -93,8 +93,8 @@ void Program::PlayBack() {
 
 void Program::PaceFrame() {
   lastKey = PollKey();
-  if (lastKey.substring(2, 1) == KeyString::ofCode(kLeftArrowScan)) frameDelay = frameDelay * 2;
-  if (lastKey.substring(2, 1) == KeyString::ofCode(kRightArrowScan)) frameDelay = frameDelay / 2;
+  if (lastKey.secondCharacter() == KeyString::ofCode(kLeftArrowScan)) frameDelay = frameDelay * 2;
+  if (lastKey.secondCharacter() == KeyString::ofCode(kRightArrowScan)) frameDelay = frameDelay / 2;
   if (lastKey == KeyString::ofCode(kEscCode)) EndProgram();
   if (frameDelay < 1) frameDelay = 1;
   host_.waitPasses(waitPassCount(frameDelay));
