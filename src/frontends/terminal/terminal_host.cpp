@@ -15,7 +15,6 @@ namespace {
 // the cursor hidden; closing it resets the colours and brings the cursor
 // back.
 constexpr std::string_view kOpenPicture = "\x1b[?25l";
-constexpr std::string_view kClosePicture = "\x1b[0m\x1b[?25h";
 
 constexpr std::string_view kBlackColourName = "rgb:0000/0000/0000";
 
@@ -208,7 +207,7 @@ bool TerminalHost::closePicture() {
     console_.writeTerminal(output_);
   }
   if (const auto& background = replies_.replies().background) console_.writeTerminal(setDefaultBackground(*background));
-  console_.writeTerminal(kClosePicture);
+  console_.writeTerminal(TerminalConsole::kPlainColoursAndCursor);
   pictureOpen_ = false;
   return true;
 }
