@@ -36,9 +36,7 @@ TerminalHost::TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDe
 TerminalHost::~TerminalHost() { restoreTerminal(); }
 
 void TerminalHost::programStarting(DisplaySurface& display, TypeAheadBuffer& typeAhead) {
-  display_ = &display;
-  typeAhead_ = &typeAhead;
-  display.setObserver(this);
+  program_.meet(display, typeAhead, *this);
 }
 
 void TerminalHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
@@ -75,7 +73,7 @@ void TerminalHost::restoreTerminal() {
 }
 
 bool TerminalHost::presentWanted() const {
-  return pageChanged_ && !pictureDone_ && display_ != nullptr && display_->inGraphicsMode();
+  return pageChanged_ && !pictureDone_ && program_.display != nullptr && program_.display->inGraphicsMode();
 }
 
 void TerminalHost::sleepUntil(Clock::time_point deadline) {
@@ -138,7 +136,7 @@ void TerminalHost::decodeKeys() {
 }
 
 void TerminalHost::push(std::optional<KeyEntry> key) {
-  if (key && typeAhead_ != nullptr) typeAhead_->push(*key);
+  if (key && program_.typeAhead != nullptr) program_.typeAhead->push(*key);
 }
 
 std::optional<TerminalHost::Clock::time_point> TerminalHost::decoderDeadline() const {
@@ -160,9 +158,9 @@ void TerminalHost::presentIfDue(Clock::time_point now) {
   if (!presentWanted() || now < nextPresent_) return;
   if (!pictureOpen_) openPicture();
   output_.clear();
-  const Page& page = display_->page(kDisplayPage);
+  const Page& page = program_.display->page(kDisplayPage);
   if (graphicsShown_)
-    graphics_->render(page, display_->palette(), output_);
+    graphics_->render(page, program_.display->palette(), output_);
   else
     cells_->render(page, output_);
   console_.writeTerminal(output_);

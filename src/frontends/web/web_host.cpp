@@ -31,9 +31,8 @@ WebHost::WebHost(WebSettings settings)
       script_(settings_.keys),
       lastResume_(Clock::now()) {}
 
-void WebHost::programStarting(DisplaySurface& display, TypeAheadBuffer&) {
-  display_ = &display;
-  display.setObserver(this);
+void WebHost::programStarting(DisplaySurface& display, TypeAheadBuffer& typeAhead) {
+  program_.meet(display, typeAhead, *this);
   pageAttach(display.page(kDisplayPage).data(), display.palette().data());
 }
 
@@ -60,7 +59,7 @@ void WebHost::commitShown(std::uint64_t commitNumber) {
 
 bool WebHost::playbackStarting() {
   if (!settings_.dumpPages) return true;
-  for (int page = 0; page < kPageCount; ++page) pageDump(display_->page(page).data(), kPageBytes);
+  for (int page = 0; page < kPageCount; ++page) pageDump(program_.display->page(page).data(), kPageBytes);
   return false;
 }
 
