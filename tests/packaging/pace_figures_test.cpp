@@ -15,6 +15,7 @@
 
 #include "frontends/common/hosts/pace.hpp"
 #include "frontends/export/export.hpp"
+#include "scene/scene.hpp"
 #include "support/command.hpp"
 
 namespace lattice {
@@ -78,7 +79,9 @@ struct Phrase {
 
 std::vector<Phrase> phrases() {
   const Figures f;
-  const std::string steps = "15,120";
+  // The scene's commits as prose writes them, with a thousands comma.
+  std::string steps = std::to_string(kSceneCommits);
+  for (auto at = static_cast<std::ptrdiff_t>(steps.size()) - 3; at > 0; at -= 3) steps.insert(steps.begin() + at, ',');
   return {
       {"docs/window.md", "A page copy onto the visible page costs " + f.copy + " and a pass of the playback wait a " +
                              f.passesPerCopy + "th of that"},
