@@ -17,7 +17,6 @@ namespace {
 // the cursor hidden; closing it resets the colours and brings the cursor
 // back.
 constexpr std::string_view kOpenPicture = "\x1b[?25l";
-constexpr std::string_view kClosePicture = "\x1b[0m\x1b[?25h";
 
 // The title is pushed on the terminal's title stack at the start and popped
 // at the end, which gives the one it had back (XTWINOPS 22 and 23).
@@ -49,9 +48,7 @@ TerminalHost::TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDe
 TerminalHost::~TerminalHost() { restoreTerminal(); }
 
 void TerminalHost::programStarting(DisplaySurface& display, TypeAheadBuffer& typeAhead) {
-  display_ = &display;
-  typeAhead_ = &typeAhead;
-  display.setObserver(this);
+  program_.meet(display, typeAhead, *this);
 }
 
 void TerminalHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
@@ -88,7 +85,7 @@ void TerminalHost::restoreTerminal() {
 }
 
 bool TerminalHost::presentWanted() const {
-  return pageChanged_ && !pictureDone_ && display_ != nullptr && display_->inGraphicsMode();
+  return pageChanged_ && !pictureDone_ && program_.display != nullptr && program_.display->inGraphicsMode();
 }
 
 void TerminalHost::sleepUntil(Clock::time_point deadline) {
@@ -113,6 +110,9 @@ void TerminalHost::takeWaitingInput() {
 bool TerminalHost::waitOnce(std::optional<Clock::time_point> deadline) {
   // The flags first: a write to the terminal may have taken the wake-up.
   if (StopSignals::received() != 0) throw ProgramEnd{};
+  // Stopped and continued: a shell with job control may have put its own
+  // mode back meanwhile.
+  if (StopSignals::takeContinued() && rawMode_) rawMode_->reapply();
   if (StopSignals::takeResize()) {
     if (pictureOpen_) {
       // A size in pixels that the terminal said is for the old size: asked
@@ -151,7 +151,7 @@ void TerminalHost::decodeKeys() {
 }
 
 void TerminalHost::push(std::optional<KeyEntry> key) {
-  if (key && typeAhead_ != nullptr) typeAhead_->push(*key);
+  if (key && program_.typeAhead != nullptr) program_.typeAhead->push(*key);
 }
 
 std::optional<TerminalHost::Clock::time_point> TerminalHost::decoderDeadline() const {
@@ -198,7 +198,7 @@ void TerminalHost::presentIfDue(Clock::time_point now) {
   if (!presentWanted() || now < nextPresent_) return;
   if (!pictureOpen_) openPicture();
   output_.clear();
-  showPage(display_->page(kDisplayPage));
+  showPage(program_.display->page(kDisplayPage));
   console_.writeTerminal(output_);
   pageChanged_ = false;
   // Counted from the end of the write, so a slow link gets its breath.
@@ -223,7 +223,7 @@ void TerminalHost::showPage(const Page& page) {
   }
   noticeShown_ = Notice::None;
   if (graphicsShown_)
-    graphics_->render(page, display_->palette(), output_);
+    graphics_->render(page, program_.display->palette(), output_);
   else
     cells_->render(page, output_);
 }
@@ -271,7 +271,7 @@ bool TerminalHost::closePicture() {
   if (const auto& background = replies_.replies().background) console_.writeTerminal(setDefaultBackground(*background));
   if (titleSaved_) console_.writeTerminal(kRestoreTitle);
   titleSaved_ = false;
-  console_.writeTerminal(kClosePicture);
+  console_.writeTerminal(TerminalConsole::kPlainColoursAndCursor);
   pictureOpen_ = false;
   return true;
 }

@@ -5,14 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "app/program.hpp"
 #include "platform/display_surface.hpp"
 #include "platform/pc_keys.hpp"
 #include "platform/type_ahead_buffer.hpp"
 
 extern "C" {
-void lattice_page_attach(const std::uint8_t* page, const void* palette);
+void lattice_page_attach(const std::uint8_t* page, const void* palette, int framePages);
 // Each key entry as character | scan code << 8; each key without a
 // character as its plain scan code | its Ctrl scan code << 8.
 void lattice_page_set_keys(int enter, int escape, int space, int ctrlBreak, int up, int down, int left, int right);
@@ -34,8 +36,11 @@ namespace lattice {
 
 static_assert(sizeof(Rgb) == 3, "the page reads the palette as packed RGB triples");
 
-// Page 0 and the palette, which the page reads when it draws the canvas.
-inline void pageAttach(const std::uint8_t* page, const Rgb* palette) { lattice_page_attach(page, palette); }
+// Page 0 and the palette, which the page reads when it draws the canvas, and
+// how many frame pages playback cycles through.
+inline void pageAttach(const std::uint8_t* page, const Rgb* palette) {
+  lattice_page_attach(page, palette, kFramePageCount);
+}
 // The PC keys that the page's keyboard and buttons type, from the one table.
 inline void pageSetKeys() {
   const auto entry = [](KeyEntry key) { return key.character | key.scanCode << 8; };

@@ -1,7 +1,7 @@
 // The calls of page_calls.hpp: each hands over to the page (page.js).
 mergeInto(LibraryManager.library, {
-  lattice_page_attach: function (page, palette) {
-    latticePage.attach(HEAPU8, page, palette);
+  lattice_page_attach: function (page, palette, framePages) {
+    latticePage.attach(HEAPU8, page, palette, framePages);
   },
   lattice_page_set_keys: function (enter, escape, space, ctrlBreak, up, down, left, right) {
     latticePage.setKeys({ enter: enter, escape: escape, space: space, ctrlBreak: ctrlBreak,

@@ -32,9 +32,8 @@ WebHost::WebHost(WebSettings settings)
       lastResume_(Clock::now()),
       words_(settings_.pace) {}
 
-void WebHost::programStarting(DisplaySurface& display, TypeAheadBuffer&) {
-  display_ = &display;
-  display.setObserver(this);
+void WebHost::programStarting(DisplaySurface& display, TypeAheadBuffer& typeAhead) {
+  program_.meet(display, typeAhead, *this);
   pageAttach(display.page(kDisplayPage).data(), display.palette().data());
 }
 
@@ -66,19 +65,19 @@ void WebHost::commitShown(std::uint64_t commitNumber) {
   pageSetTitle(words_.drawingTitle(commitNumber));
   // Only until the first mark: a look at the page each step, no more.
   if (commitNumber == 1) showNotice(words_.startNotice());
-  if (noticeShown_ && !pageIsBlack(display_->page(kDisplayPage))) showNotice({});
+  if (noticeShown_ && !pageIsBlack(program_.display->page(kDisplayPage))) showNotice({});
 }
 
 bool WebHost::playbackStarting() {
   if (!settings_.headless) {
-    const bool black = pageIsBlack(display_->page(kDisplayPage));
+    const bool black = pageIsBlack(program_.display->page(kDisplayPage));
     if (black)
       showNotice(words_.emptyPlaybackNotice());
     else if (noticeShown_)
       showNotice({});
   }
   if (!settings_.dumpPages) return true;
-  for (int page = 0; page < kPageCount; ++page) pageDump(display_->page(page).data(), kPageBytes);
+  for (int page = 0; page < kPageCount; ++page) pageDump(program_.display->page(page).data(), kPageBytes);
   return false;
 }
 

@@ -19,6 +19,7 @@
 #include "frontends/common/hosts/key_script.hpp"
 #include "frontends/common/hosts/paced_host.hpp"
 #include "frontends/common/hosts/run_words.hpp"
+#include "frontends/common/hosts/served_program.hpp"
 #include "platform/host.hpp"
 
 namespace lattice {
@@ -60,7 +61,7 @@ class WebHost final : public PacedHost<Host>, public DisplayObserver {
   WebSettings settings_;
   ScriptedKeyFeed script_;
   Clock::time_point lastResume_;
-  const DisplaySurface* display_ = nullptr;
+  ServedProgram program_;
   RunWords words_;
   bool noticeShown_ = false;
   std::optional<float> shownDelay_;

@@ -48,9 +48,7 @@ WindowHost::WindowHost(SDL_Window* window, Presenter& presenter, TerminalConsole
 }
 
 void WindowHost::programStarting(DisplaySurface& display, TypeAheadBuffer& typeAhead) {
-  display_ = &display;
-  typeAhead_ = &typeAhead;
-  display.setObserver(this);
+  program_.meet(display, typeAhead, *this);
 }
 
 void WindowHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
@@ -165,24 +163,25 @@ void WindowHost::keyPressed(const SDL_KeyboardEvent& key) {
     return;
   }
   const std::optional<KeyEntry> entry = mapKeyPress(press);
-  if (!entry || !typeAhead_) return;
-  TypeAheadBuffer& buffer = *typeAhead_;
+  if (!entry || !program_.typeAhead) return;
+  TypeAheadBuffer& buffer = *program_.typeAhead;
   // Ctrl+Break empties the buffer before it stores its entry, as the BIOS does.
   if (*entry == kCtrlBreakEntry) buffer.clear();
   buffer.push(*entry);
 }
 
 void WindowHost::presentIfDue(Clock::time_point now) {
-  if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !display_ || XSession::lost()) return;
+  if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !program_.display || XSession::lost())
+    return;
   const DisplaySurface& display = shownSurface();
-  presenter_.present(display, framesFrozen_ && &display == display_);
+  presenter_.present(display, framesFrozen_ && &display == program_.display);
   pageChanged_ = false;
   frameStale_ = false;
   nextPresent_ = now + refreshInterval_;
 }
 
 const DisplaySurface& WindowHost::shownSurface() {
-  const DisplaySurface& display = *display_;
+  const DisplaySurface& display = *program_.display;
   const Notice wanted = adoptedWindow_ || !pageIsBlack(display.page(kDisplayPage)) ? Notice::None
                         : framesFrozen_                                            ? Notice::EmptyPlayback
                                                                                    : Notice::Start;
