@@ -115,10 +115,10 @@ std::string RunWords::startNotice() const {
 
 std::string RunWords::emptyPlaybackNotice() const {
   std::string text =
-      "Playback began before the first marks:\nthe six pages are empty, so it stays black.\n"
-      "Enter or Esc ends; run again and wait\nfor the marks (";
+      "Enter came before the first marks:\nthe six pages are empty, so it stays black.\n"
+      "Esc ends; run again and wait ";
   text += durationWords(pace_.buildUpTime(Pace::kFirstMarkSeconds).count());
-  text += ").";
+  text += '.';
   return text;
 }
 
