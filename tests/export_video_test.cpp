@@ -129,20 +129,34 @@ TEST(ExportVideo, PlaybackIsTenSecondsOfH264AtTheProgramsFrameRate) {
   // videos below check the encoding.
   if (testing::runsUnderAnEmulator()) GTEST_SKIP() << "ten seconds of video take minutes under an emulator";
   ScratchDirectory dir;
-  const auto result = runLattice({"--export", dir.path("cartoon.mp4")});
+  // The length's default, at scale 2: a tenth of the pixels of the default
+  // scale's, which the test below checks in a shorter video.
+  const auto result = runLattice({"--export", dir.path("cartoon.mp4"), "--scale", "2"});
   ASSERT_EQ(result.status, 0) << result.standardError;
   EXPECT_EQ(result.standardError, "");
   const auto pages = dumpPages("");
   ASSERT_EQ(pages.size(), 8u);
-  // The default scale is 4, where the colour's samples keep single points.
-  const std::vector<std::string> shown = playbackPages(pages, 396);
-  expectVideo(dir.path("cartoon.mp4"), {1280, 960, {1, 1}, kPlaybackFrameSeconds, shown, 4});
+  expectVideo(dir.path("cartoon.mp4"), {640, 480, {1, 1}, kPlaybackFrameSeconds, playbackPages(pages, 396), 2});
   EXPECT_EQ(dir.entries().size(), 1u);
+}
+
+// The default scale is 4, where the colour, sampled at half the size, keeps
+// single points: at most 1 % of the pixel centres off by more than 60 (at
+// scale 2, 2.4 % to 2.7 %).
+TEST(ExportVideo, TheDefaultScaleKeepsSinglePoints) {
+  ScratchDirectory dir;
+  const auto result = runLattice({"--export", dir.path("cartoon.mp4"), "--seconds", "0.6"});
+  ASSERT_EQ(result.status, 0) << result.standardError;
+  const auto pages = dumpPages("");
+  ASSERT_EQ(pages.size(), 8u);
+  const std::vector<std::string> shown = playbackPages(pages, 24);
+  expectVideo(dir.path("cartoon.mp4"), {1280, 960, {1, 1}, kPlaybackFrameSeconds, shown, 4});
   std::size_t frame = 0;
   double worst = 0;
   ASSERT_TRUE(testing::readVideo(dir.path("cartoon.mp4"), [&](const Picture& decoded) {
     if (frame < shown.size()) worst = std::max(worst, offCentreShare(decoded, shown[frame++]));
   }));
+  EXPECT_EQ(frame, shown.size());
   std::printf("default scale: at most %.2f %% of the pixel centres off by more than 60\n", 100 * worst);
   EXPECT_LE(worst, 0.01);
 }

@@ -479,27 +479,27 @@ def notice(lattice):
     """While the picture is still black, words stand in it (what runs, when
     the first marks come, the key that plays); the first marks take their
     place. Enter before the first marks plays empty pages, and other words
-    say so."""
+    say so. At twice the pace the first marks come after about 6 s."""
     with Xserver() as x:
-        window = Window(x, lattice)
+        window = Window(x, lattice, "--speed", "2")
         start_words = wait_for(lambda: words_shown(window), 10)
         title = window.title()
         check(start_words is not None, "no words in the black picture at the start")
         check(re.fullmatch("lattice-cartoon (?:\u2014|-) drawing [0-9]+ %", title), f"title {title!r}")
         check(not strokes_drawn(window), "marks in the picture before step 644")
-        # The first marks come after about 12 s: the words go with them.
+        # The first marks: the words go with them.
         marks = wait_for(lambda: strokes_drawn(window), 60)
         check(marks is not None and 7 not in marks[1], "the first marks did not replace the words")
         window.end()
 
-        window = Window(x, lattice)
+        window = Window(x, lattice, "--speed", "2")
         check(wait_for(lambda: words_shown(window), 10) == start_words, "no start words in a second run")
         window.key("Return")
         check(window.wait_for_playback(), "Enter did not start playback")
         empty_words = wait_for(lambda: (lambda page: page if page and page != start_words else None)(
             words_shown(window)), 10)
         check(empty_words is not None, "playback of the empty pages shows no words of its own")
-        check(window.speed_shown() == 1, f"title {window.title()!r}")
+        check(window.speed_shown() == 2, f"title {window.title()!r}")
         check(end_with_key(window, "Escape") == 0, "Esc did not end the empty playback with status 0")
         window.end()
 
