@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/fpu_precision.hpp"
 #include "platform/program_end.hpp"
 #include "platform/run_time_error.hpp"
 
@@ -14,8 +15,10 @@ constexpr std::uint32_t kPiValueBits = 0x40490F4F;  // 3.1415594, a little below
 Program::Program(Host& host, SceneEntry scene) : host_(host), scene_(scene), display_(host), keyboard_(host) {}
 
 int Program::run() {
+  const FpuPrecision precision;
   try {
     host_.programStarting(display_);
+    FpuPrecision::keep();
     StartUp();
   } catch (const ProgramEnd&) {
   } catch (const RunTimeError& error) {
@@ -65,6 +68,7 @@ void Program::CommitStep() {
   }
   ++commits_;
   host_.stepCommitted(commits_);
+  FpuPrecision::keep();
   pageCounter = pageCounter + 1;
   if (pageCounter > 6) pageCounter = 1;
   // Playback never returns, so the drawing routines that called us are
@@ -78,6 +82,7 @@ void Program::PlayBack() {
   if (uncopiedPage_ != 0) display_.CopyPage(uncopiedPage_, 0);
   uncopiedPage_ = 0;
   if (!host_.playbackStarting()) EndProgram();
+  FpuPrecision::keep();
   pageCounter = 1;
   for (;;) {
     display_.CopyPage(pageNumber(), 0);
@@ -96,6 +101,7 @@ void Program::PaceFrame() {
   if (lastKey == KeyString::ofCode(kEscCode)) EndProgram();
   if (frameDelay < 1) frameDelay = 1;
   host_.waitPasses(waitPassCount(frameDelay));
+  FpuPrecision::keep();
 }
 
 void Program::EndProgram() { throw ProgramEnd{}; }
