@@ -1,0 +1,45 @@
+// The frontends of the Windows build: the headless run. The others are
+// refused in one line, as a build without them refuses them elsewhere.
+
+#include "cli/run_frontend.hpp"
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
+#include "frontends/common/failure_report.hpp"
+#include "frontends/headless/headless.hpp"
+
+namespace lattice {
+
+namespace {
+
+int notInThisBuild(const char* what) {
+  return reportFailure(std::string(what) + " is not in this build for Windows; try --headless");
+}
+
+}  // namespace
+
+int runFrontend(const Options& options) {
+  // The run's own output (a trace to "-", the run-time error's report) goes
+  // out byte for byte: no line end becomes CR LF on the way.
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+  switch (options.frontend) {
+    case FrontendChoice::Headless:
+      return runHeadless(options.headless);
+    case FrontendChoice::Export:
+      return notInThisBuild("the export");
+    case FrontendChoice::Terminal:
+      return notInThisBuild("the terminal");
+    case FrontendChoice::Screensaver:
+      return notInThisBuild("the screensaver");
+    case FrontendChoice::Window:
+    case FrontendChoice::Automatic:
+      break;
+  }
+  return notInThisBuild("the window");
+}
+
+}  // namespace lattice
