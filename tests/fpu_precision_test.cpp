@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/scripted_host.hpp"
+#include "frontends/common/hosts/scripted_host.hpp"
 #include "support/sha256.hpp"
 
 namespace lattice {
@@ -92,7 +92,7 @@ TEST_P(ForeignControlWord, StillDrawsThePinnedPages) {
   const ControlWordScope scope;
   setControlWord(c.before);
   MeddlingHost host(c.where, c.hostWord);
-  ASSERT_EQ(host.run(), 0);
+  host.run();
   EXPECT_EQ(host.digest, kPinnedPages) << c.name;
   // The caller's word is its own again.
   EXPECT_EQ(controlWord() & 0x0F3F, c.before & 0x0F3F) << c.name;

@@ -1,19 +1,17 @@
 #include "frontends/export/export.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "frontends/common/atomic_file.hpp"
-#include "frontends/common/command_name.hpp"
-#include "frontends/common/failure_report.hpp"
-#include "frontends/common/optional_part.hpp"
-#include "frontends/common/stop_signals.hpp"
-#include "frontends/common/word_list.hpp"
+#include "frontends/common/outputs/atomic_file.hpp"
+#include "frontends/common/process/command_name.hpp"
+#include "frontends/common/process/failure_report.hpp"
+#include "frontends/common/process/optional_part.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 #include "frontends/export/animation.hpp"
 #include "frontends/export/gif_animation.hpp"
 #include "frontends/export/page_scale.hpp"

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "frontends/common/failure_report.hpp"
+#include "frontends/common/process/failure_report.hpp"
 #include "frontends/headless/headless.hpp"
 
 namespace lattice {

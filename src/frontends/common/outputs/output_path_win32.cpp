@@ -1,11 +1,11 @@
-#include "frontends/common/output_path.hpp"
+#include "frontends/common/outputs/output_path.hpp"
 
 #include <windows.h>
 
 #include <cwctype>
 #include <optional>
 
-#include "frontends/common/win32/wide_path.hpp"
+#include "frontends/common/outputs/wide_path_win32.hpp"
 
 namespace lattice {
 

@@ -6,7 +6,7 @@
 // the process as soon as the handler returns, so the handler waits (within
 // the few seconds Windows grants) until the run has put everything back.
 
-#include "frontends/common/stop_signals.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 
 #include <windows.h>
 

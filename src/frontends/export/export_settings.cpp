@@ -1,14 +1,9 @@
-// The export's formats by the file name's extension: what the command line
-// reads before any encoder is needed.
+#include "frontends/export/export_settings.hpp"
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
-#include <string>
-#include <vector>
 
-#include "frontends/common/word_list.hpp"
-#include "frontends/export/export.hpp"
+#include "frontends/common/process/word_list.hpp"
 
 namespace lattice {
 

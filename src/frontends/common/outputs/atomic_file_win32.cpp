@@ -4,7 +4,7 @@
 // write-through. Standard output, NUL, CON and pipes are written as they
 // stand, in binary: no byte is turned into another on the way.
 
-#include "frontends/common/atomic_file.hpp"
+#include "frontends/common/outputs/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <io.h>
@@ -12,8 +12,8 @@
 
 #include <random>
 
-#include "frontends/common/output_path.hpp"
-#include "frontends/common/win32/wide_path.hpp"
+#include "frontends/common/outputs/output_path.hpp"
+#include "frontends/common/outputs/wide_path_win32.hpp"
 
 namespace lattice {
 

@@ -1,4 +1,4 @@
-#include "frontends/common/win32/wide_path.hpp"
+#include "frontends/common/outputs/wide_path_win32.hpp"
 
 #include <windows.h>
 
