@@ -12,11 +12,17 @@ set(CMAKE_FIND_ROOT_PATH /usr/${lattice_triplet})
 # The libraries cross-built for it (tools/windows-libraries) are found first.
 if(LATTICE_WINDOWS_LIBRARIES)
   list(PREPEND CMAKE_FIND_ROOT_PATH ${LATTICE_WINDOWS_LIBRARIES})
+  list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES LATTICE_WINDOWS_LIBRARIES)
 endif()
+# Never the build machine's own packages through pkg-config.
+set(ENV{PKG_CONFIG_LIBDIR} ${LATTICE_WINDOWS_LIBRARIES}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# zlib as its archive, not its import library (libz-mingw-w64-dev has both).
+set(ZLIB_USE_STATIC_LIBS ON)
 # Wine prints nothing of its own into what the tests read.
 set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all wine)

@@ -1,4 +1,5 @@
-// The frontends of the Windows build: the headless run. The others are
+// The frontends of the Windows build: the headless run and the export of
+// GIF, WebP and PNG. The others are
 // refused in one line, as a build without them refuses them elsewhere.
 
 #include "cli/run_frontend.hpp"
@@ -9,6 +10,7 @@
 #include <cstdio>
 
 #include "frontends/common/process/failure_report.hpp"
+#include "frontends/export/export.hpp"
 #include "frontends/headless/headless.hpp"
 
 namespace lattice {
@@ -30,7 +32,10 @@ int runFrontend(const Options& options) {
     case FrontendChoice::Headless:
       return runHeadless(options.headless);
     case FrontendChoice::Export:
-      return notInThisBuild("the export");
+      // The MP4 encoder (FFmpeg) is not built for Windows.
+      if (exportFormatOf(options.exportSettings.path) == ExportFormat::Mp4)
+        return reportFailure("an .mp4 is not made by the Windows build; export a .gif, .webp or .png");
+      return runExport(options.exportSettings);
     case FrontendChoice::Terminal:
       return notInThisBuild("the terminal");
     case FrontendChoice::Screensaver:
