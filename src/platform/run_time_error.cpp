@@ -4,7 +4,6 @@
 
 #include "platform/image_base.hpp"
 
-
 namespace lattice {
 
 namespace {
