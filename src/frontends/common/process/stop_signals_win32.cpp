@@ -60,8 +60,12 @@ StopSignals::StopSignals(Interrupts interrupts, Resize) : interrupts_(interrupts
   gReceived = 0;
   gComplete = false;
   gInterruptsEndTheProcess = interrupts == Interrupts::EndTheProcess;
-  gWake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  gCleanedUp = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  // The events live as long as the process, made by the first catcher: a
+  // handler of an earlier run may still be waiting on them.
+  for (HANDLE* event : {&gWake, &gCleanedUp}) {
+    if (!*event) *event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ResetEvent(*event);
+  }
   SetConsoleCtrlHandler(noteEvent, TRUE);
   gCatching = true;
 }
