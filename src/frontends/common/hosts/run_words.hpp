@@ -36,7 +36,8 @@ class RunWords {
   std::string emptyPlaybackNotice() const;
 
  private:
-  std::string prefix() const;
+  // Between the program's name and the state.
+  const char* dash() const { return characters_ == TitleCharacters::Unicode ? " \u2014 " : " - "; }
 
   Pace pace_;
   TitleCharacters characters_;
