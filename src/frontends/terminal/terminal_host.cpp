@@ -219,10 +219,11 @@ void TerminalHost::relayout() {
   } else if (const auto& answered = replies_.replies().textArea) {
     area = *answered;
   }
+  area = believableTextArea(columns, rows, area);
   output_.clear();
   graphicsShown_ = graphics_ && graphics_->resize(columns, rows, area, output_);
   console_.writeTerminal(output_);
-  const bool cellSizeKnown = area.width >= columns && area.height >= rows;
+  const bool cellSizeKnown = area.width > 0;
   if (!graphicsShown_)
     cells_->resize(columns, rows, cellSizeKnown ? area.width / columns : 1, cellSizeKnown ? area.height / rows : 2);
   pageChanged_ = true;
