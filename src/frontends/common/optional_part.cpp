@@ -1,12 +1,19 @@
 #include "frontends/common/optional_part.hpp"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "frontends/common/command_name.hpp"
+#include "frontends/common/elf_section.hpp"
+#include "frontends/common/failure_report.hpp"
 #include "frontends/common/program_version.hpp"
 
 namespace lattice {
@@ -18,42 +25,85 @@ std::string withoutLastName(const std::string& path) {
   return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A file descriptor closed at the end of its scope.
+struct OpenFile {
+  int fd;
+  ~OpenFile() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// The version a part's file says it is of, read without loading it.
+std::optional<std::string> versionInFile(int fd) {
+  constexpr std::size_t kLongestVersion = 64;
+  std::optional<std::string> version = readElfSection(fd, LATTICE_PART_VERSION_SECTION, kLongestVersion);
+  if (version) version->erase(std::min(version->find('\0'), version->size()));
+  return version;
+}
+
+// True when `address` lies in the module loaded at `base`.
+bool inModule(const void* address, const void* base) {
+  Dl_info info{};
+  return address != nullptr && dladdr(address, &info) != 0 && info.dli_fbase == base;
+}
+
 }  // namespace
 
-std::string partFolder() {
+std::string partFolder(std::string& error, const char* selfLink) {
   // The kernel's own name for the program: links (the screensaver's in
   // /usr/libexec/xscreensaver) resolved, whatever argv[0] says.
   char program[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-  if (length <= 0) return "";
+  const ssize_t length = readlink(selfLink, program, sizeof program - 1);
+  if (length <= 0) {
+    error = std::string(selfLink) + ": " + std::strerror(errno);
+    return "";
+  }
   const std::string prefix = withoutLastName(withoutLastName(std::string(program, static_cast<std::size_t>(length))));
   return (prefix == "/" ? "" : prefix) + "/lib/" + kCommandName;
 }
 
-const PartHeader* loadPartEntry(const std::string& folder, std::string_view name, PartProblem& problem) {
+const PartHeader* loadPartEntry(const std::string& folder, std::string_view name, PartProblem& problem,
+                                std::size_t entrySize) {
   problem = PartProblem{};
   problem.path = folder + "/" + std::string(name) + ".so";
-  if (access(problem.path.c_str(), F_OK) != 0) {
-    problem.kind = PartProblem::Kind::Absent;
+  const auto refuse = [&](PartProblem::Kind kind, std::string detail) -> const PartHeader* {
+    problem.kind = kind;
+    problem.detail = std::move(detail);
     return nullptr;
-  }
+  };
+  // Without waiting: a FIFO opens at once, and is refused as no file.
+  const OpenFile file{open(problem.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (file.fd < 0 && errno == ENOENT) return refuse(PartProblem::Kind::Absent, "");
+  if (file.fd < 0) return refuse(PartProblem::Kind::Unloadable, problem.path + ": " + std::strerror(errno));
+  struct stat status {};
+  if (fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode))
+    return refuse(PartProblem::Kind::Unloadable, problem.path + ": not a regular file");
+  const std::optional<std::string> version = versionInFile(file.fd);
+  if (!version) return refuse(PartProblem::Kind::Unloadable, problem.path + ": not a part (it says no version)");
+  if (*version != kProgramVersion) return refuse(PartProblem::Kind::OtherVersion, printable(*version));
   // RTLD_NOW: every library and symbol it needs is found here, so that one
   // missing is said now and not at some later call; RTLD_LOCAL: nothing
   // loaded later sees its symbols.
   void* handle = dlopen(problem.path.c_str(), RTLD_NOW | RTLD_LOCAL);
   const void* entry = handle ? dlsym(handle, kPartEntrySymbol) : nullptr;
   if (!entry) {
-    problem.kind = PartProblem::Kind::Unloadable;
     const char* why = dlerror();
-    problem.detail = why ? why : "no entry";
-    return nullptr;
+    return refuse(PartProblem::Kind::Unloadable, why ? why : "no entry");
   }
+  // The entry must be data of the entry's size, not a function or a
+  // shorter object, before any of it is read.
+  Dl_info info{};
+  void* found = nullptr;
+  const bool described = dladdr1(entry, &info, &found, RTLD_DL_SYMENT) != 0;
+  const auto* symbol = static_cast<const ElfW(Sym)*>(found);
+  if (!described || symbol == nullptr ||
+      ELF64_ST_TYPE(symbol->st_info) != STT_OBJECT || symbol->st_size < entrySize)
+    return refuse(PartProblem::Kind::Broken, "its entry is not the data it should be");
   const auto* header = static_cast<const PartHeader*>(entry);
-  if (std::strcmp(header->programVersion, kProgramVersion) != 0) {
-    problem.kind = PartProblem::Kind::OtherVersion;
-    problem.detail = header->programVersion;
-    return nullptr;
-  }
+  if (!inModule(header->programVersion, info.dli_fbase))
+    return refuse(PartProblem::Kind::Broken, "its entry names no version");
+  if (std::strcmp(header->programVersion, kProgramVersion) != 0)
+    return refuse(PartProblem::Kind::OtherVersion, printable(header->programVersion));
   return header;
 }
 
@@ -66,6 +116,10 @@ std::string partMissing(std::string_view need, std::string_view name, std::strin
       return needs + ": " + install;
     case PartProblem::Kind::Unloadable:
       return needs + ", which cannot be loaded (" + problem.detail + "): re" + install;
+    case PartProblem::Kind::Broken:
+      return needs + ", but " + problem.path + " is broken (" + problem.detail + "): re" + install;
+    case PartProblem::Kind::NoFolder:
+      return needs + ", but the program cannot tell where it is installed (" + problem.detail + "; is /proc mounted?)";
     case PartProblem::Kind::OtherVersion:
       break;
   }
