@@ -329,6 +329,31 @@ TEST(TerminalRun, ResizingLaysThePictureOutAgain) {
   expectEndedWithStatus0(session);
 }
 
+// After a resize the program asks the size in pixels again; an answer that
+// comes a byte every 80 ms (a slow link) is still an answer, and its Esc no
+// key that ends the run.
+TEST(TerminalRun, ASlowAnswerAfterAResizeIsNoKey) {
+  PtySession session({}, [] { return run(&shortScene); });
+  ASSERT_TRUE(session.waitForOutput("\x1b[c"));
+  session.type("\x1b[4;384;640t\x1b[?62;22c");
+  ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
+  for (int resize = 0; resize < 2; ++resize) {
+    const std::size_t before = session.output().size();
+    session.resize(100 - 20 * resize, 30);
+    ASSERT_TRUE(session.waitForOutput("\x1b[14t", 20s, before));
+    const std::string answer = "\x1b[4;480;800t";
+    for (const char byte : answer) {
+      session.type(std::string(1, byte));
+      std::this_thread::sleep_for(80ms);
+    }
+    // Frames go on, and the run with them.
+    session.waitForOutput("never", 300ms);
+    ASSERT_TRUE(session.running()) << "the answer ended the run, resize " << resize;
+  }
+  pressUntilItEnds(session, "\x1b");
+  expectEndedWithStatus0(session);
+}
+
 TEST(TerminalRun, SigtermEndsItAtOnceWhileTheTerminalDoesNotRead) {
   PtyOptions options;
   options.columns = 200;
