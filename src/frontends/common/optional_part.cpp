@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <link.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,23 @@ std::optional<std::string> versionInFile(int fd) {
   std::optional<std::string> version = readElfSection(fd, LATTICE_PART_VERSION_SECTION, kLongestVersion);
   if (version) version->erase(std::min(version->find('\0'), version->size()));
   return version;
+}
+
+// True when the loader's complaint is that it could not map what it loads:
+// memory, not the package, is what is missing (glibc leaves errno alone).
+bool outOfMemory(std::string_view why) {
+  return why.find("failed to map segment") != std::string_view::npos ||
+         why.find("cannot map zero-fill pages") != std::string_view::npos ||
+         why.find("annot allocate memory") != std::string_view::npos;
+}
+
+// A limit on the address space or the data of this process, if one is set.
+bool memoryLimited() {
+  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    rlimit limit{};
+    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return true;
+  }
+  return false;
 }
 
 // True when `address` lies in the module loaded at `base`.
@@ -87,8 +105,9 @@ const PartHeader* loadPartEntry(const std::string& folder, std::string_view name
   void* handle = dlopen(problem.path.c_str(), RTLD_NOW | RTLD_LOCAL);
   const void* entry = handle ? dlsym(handle, kPartEntrySymbol) : nullptr;
   if (!entry) {
-    const char* why = dlerror();
-    return refuse(PartProblem::Kind::Unloadable, why ? why : "no entry");
+    const char* error = dlerror();
+    const std::string why = error ? error : "no " + std::string(kPartEntrySymbol);
+    return refuse(outOfMemory(why) ? PartProblem::Kind::NoMemory : PartProblem::Kind::Unloadable, why);
   }
   // The entry must be data of the entry's size, not a function or a
   // shorter object, before any of it is read.
@@ -96,8 +115,7 @@ const PartHeader* loadPartEntry(const std::string& folder, std::string_view name
   void* found = nullptr;
   const bool described = dladdr1(entry, &info, &found, RTLD_DL_SYMENT) != 0;
   const auto* symbol = static_cast<const ElfW(Sym)*>(found);
-  if (!described || symbol == nullptr ||
-      ELF64_ST_TYPE(symbol->st_info) != STT_OBJECT || symbol->st_size < entrySize)
+  if (!described || symbol == nullptr || ELF64_ST_TYPE(symbol->st_info) != STT_OBJECT || symbol->st_size < entrySize)
     return refuse(PartProblem::Kind::Broken, "its entry is not the data it should be");
   const auto* header = static_cast<const PartHeader*>(entry);
   if (!inModule(header->programVersion, info.dli_fbase))
@@ -118,6 +136,9 @@ std::string partMissing(std::string_view need, std::string_view name, std::strin
       return needs + ", which cannot be loaded (" + problem.detail + "): re" + install;
     case PartProblem::Kind::Broken:
       return needs + ", but " + problem.path + " is broken (" + problem.detail + "): re" + install;
+    case PartProblem::Kind::NoMemory:
+      return needs + ", but there is not enough memory to load it (" + problem.detail + ")" +
+             (memoryLimited() ? ": the limit on the memory of this process (ulimit -v) is too low" : "");
     case PartProblem::Kind::NoFolder:
       return needs + ", but the program cannot tell where it is installed (" + problem.detail + "; is /proc mounted?)";
     case PartProblem::Kind::OtherVersion:

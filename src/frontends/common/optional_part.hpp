@@ -35,8 +35,9 @@ struct PartHeader {
 
 // Why a part is not there to be used.
 struct PartProblem {
-  // NoFolder: the program cannot tell where it is installed (no /proc).
-  enum class Kind { Absent, Unloadable, OtherVersion, Broken, NoFolder };
+  // NoFolder: the program cannot tell where it is installed (no /proc);
+  // NoMemory: the loader found no room for the part or its libraries.
+  enum class Kind { Absent, Unloadable, OtherVersion, Broken, NoFolder, NoMemory };
   Kind kind = Kind::Absent;
   std::string path;    // of the module
   std::string detail;  // dlerror's text or what else is wrong, the part's version (OtherVersion), or nothing
