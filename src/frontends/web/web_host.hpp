@@ -55,6 +55,7 @@ class WebHost final : public PacedHost<Host>, public DisplayObserver {
   ScriptedKeyFeed script_;
   Clock::time_point lastResume_;
   Program* program_ = nullptr;
+  bool playingBack_ = false;
 };
 
 }  // namespace lattice
