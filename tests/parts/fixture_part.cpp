@@ -11,8 +11,8 @@
 
 #include <cstdlib>
 
-#include "frontends/common/optional_part.hpp"
-#include "frontends/common/program_version.hpp"
+#include "frontends/common/process/optional_part.hpp"
+#include "frontends/common/process/program_version.hpp"
 
 namespace {
 

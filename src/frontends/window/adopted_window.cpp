@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "frontends/common/failure_report.hpp"
-#include "frontends/window/window_id.hpp"
+#include "frontends/common/process/failure_report.hpp"
+#include "frontends/window/window_settings.hpp"
 #include "frontends/window/x_session.hpp"
 
 namespace lattice {

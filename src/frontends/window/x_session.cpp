@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <system_error>
 
-#include "frontends/common/command_name.hpp"
-#include "frontends/common/stop_signals.hpp"
+#include "frontends/common/process/command_name.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 
 namespace lattice {
 

@@ -1,4 +1,4 @@
-#include "frontends/common/elf_section.hpp"
+#include "frontends/common/process/elf_section.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "frontends/common/optional_part.hpp"
+#include "frontends/common/process/optional_part.hpp"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -12,10 +12,10 @@
 #include <cstring>
 #include <optional>
 
-#include "frontends/common/command_name.hpp"
-#include "frontends/common/elf_section.hpp"
-#include "frontends/common/failure_report.hpp"
-#include "frontends/common/program_version.hpp"
+#include "frontends/common/process/command_name.hpp"
+#include "frontends/common/process/elf_section.hpp"
+#include "frontends/common/process/failure_report.hpp"
+#include "frontends/common/process/program_version.hpp"
 
 namespace lattice {
 

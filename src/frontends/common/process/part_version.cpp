@@ -5,8 +5,8 @@
 #include <array>
 #include <cstddef>
 
-#include "frontends/common/optional_part.hpp"
-#include "frontends/common/program_version.hpp"
+#include "frontends/common/process/optional_part.hpp"
+#include "frontends/common/process/program_version.hpp"
 
 namespace lattice {
 
