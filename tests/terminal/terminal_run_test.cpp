@@ -421,6 +421,45 @@ TEST(TerminalRun, AHugeTerminalCostsNoMoreThanTheLargestPicture) {
   }
 }
 
+// A terminal that claims sizes no screen has, in its answer (CSI 14 t, with
+// sixel graphics) or in its window size: the picture costs no more than the
+// largest one, and SIGTERM ends the run at once with the terminal given back.
+TEST(TerminalRun, SizesNoScreenHasCostNoMoreThanTheLargestPicture) {
+  struct Case {
+    const char* name;
+    int columns, rows, cellWidth, cellHeight;
+    std::string answers;
+  };
+  const Case cases[] = {
+      {"10^7 pixels", 80, 24, 0, 0, "\x1b[4;10000000;10000000t\x1b[?62;4c"},
+      {"INT_MAX pixels", 80, 24, 0, 0, "\x1b[4;2147483647;2147483647t\x1b[?62;4c"},
+      {"cells 65535 x 1", 1, 65535, 65535, 1, "\x1b[?62;4c"},
+      {"cells 1 x 65535", 65535, 1, 1, 65535, "\x1b[?62;4c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyOptions options;
+    options.columns = c.columns;
+    options.rows = c.rows;
+    options.cellWidth = c.cellWidth;
+    options.cellHeight = c.cellHeight;
+    PtySession session(options, [] { return run(&floodingScene); });
+    ASSERT_TRUE(session.waitForOutput("\x1b[c"));
+    session.type(c.answers);
+    ASSERT_TRUE(session.waitForOutput(kOpenPicture));
+    session.waitForOutput("never", 1s);  // a second of frames that change every cell
+    const long peak = peakMemory(session.pid());
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 200'000'000L);
+    EXPECT_LT(session.output().size(), 20'000'000u);
+    const auto sent = std::chrono::steady_clock::now();
+    session.signal(SIGTERM);
+    expectEndedWithStatus0(session);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s);
+    expectTerminalGivenBack(session.output());
+  }
+}
+
 TEST(TerminalRun, ACrashStillRestoresTheTerminal) {
   PtySession session({}, [] { return run(&shortScene); });
   const termios before = session.initialSettings();
