@@ -57,5 +57,4 @@ inline std::vector<std::string> wordsOf(std::string_view text, std::size_t most)
 
 }  // namespace lattice::fuzz
 
-#define LATTICE_FUZZ_CHECK(condition) \
-  ((condition) ? (void)0 : ::lattice::fuzz::broken(#condition, __FILE__, __LINE__))
+#define LATTICE_FUZZ_CHECK(condition) ((condition) ? (void)0 : ::lattice::fuzz::broken(#condition, __FILE__, __LINE__))

@@ -2,6 +2,7 @@
 // the input says. Every key it gives is one the keyboard could have typed.
 
 #include "frontends/terminal/key_decoder.hpp"
+
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

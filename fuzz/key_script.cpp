@@ -2,6 +2,7 @@
 // line; the keys taken are in poll order, each poll from 1.
 
 #include "frontends/common/hosts/key_script.hpp"
+
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

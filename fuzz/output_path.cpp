@@ -3,12 +3,12 @@
 // says why; one that leads somewhere is a file to write.
 
 #include "frontends/common/outputs/output_path.hpp"
+
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace lattice;
-  const std::vector<std::string> paths =
-      fuzz::wordsOf(std::string_view(reinterpret_cast<const char*>(data), size), 2);
+  const std::vector<std::string> paths = fuzz::wordsOf(std::string_view(reinterpret_cast<const char*>(data), size), 2);
   // An empty name the command line refuses before it looks.
   if (paths[0].empty()) return 0;
   const OutputPath found = findOutputPath(paths[0]);

@@ -1,8 +1,9 @@
 // Where the picture goes in a terminal of any size, with cells of any shape
 // it claims: within the terminal, and never larger than the largest picture.
 
-#include "frontends/terminal/graphics_picture.hpp"
 #include "frontends/terminal/picture_layout.hpp"
+
+#include "frontends/terminal/graphics_picture.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,6 +3,7 @@
 // longest answer, and what it believes of the text area is a real size.
 
 #include "frontends/terminal/terminal_replies.hpp"
+
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
