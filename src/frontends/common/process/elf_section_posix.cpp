@@ -13,11 +13,12 @@ namespace {
 
 // The few fields read, at their offsets in the 32-bit and the 64-bit layout.
 struct Layout {
-  std::size_t headerSize, sectionTableOffset, sectionEntrySize, sectionCount, namesIndex;
-  std::size_t entryName, entryOffset, entrySize, wordSize;
+  std::size_t sectionTableOffset, sectionEntrySize, sectionCount, namesIndex;  // in the file's header
+  std::size_t entryName, entryOffset, entrySize;                               // in a section's entry
+  std::size_t wordSize;                                                        // of an offset or a size
 };
-constexpr Layout k32{52, 32, 46, 48, 50, 0, 16, 20, 4};
-constexpr Layout k64{64, 40, 58, 60, 62, 0, 24, 32, 8};
+constexpr Layout k32{32, 46, 48, 50, 0, 16, 20, 4};
+constexpr Layout k64{40, 58, 60, 62, 0, 24, 32, 8};
 constexpr std::size_t kSectionEntry32 = 40, kSectionEntry64 = 64;
 // More sections than any part has: a table beyond this is not read.
 constexpr std::uint64_t kMostSections = 4096;
