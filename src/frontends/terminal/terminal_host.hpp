@@ -9,6 +9,7 @@
 #include "app/program.hpp"
 #include "frontends/common/console/console_host.hpp"
 #include "frontends/common/hosts/paced_host.hpp"
+#include "frontends/common/hosts/served_program.hpp"
 #include "frontends/common/process/stop_signals.hpp"
 #include "frontends/terminal/cell_picture.hpp"
 #include "frontends/terminal/graphics_picture.hpp"
@@ -95,8 +96,7 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
   // or the time has passed.
   std::uint64_t awaitedAnswers_ = 0;
   Clock::time_point awaitedUntil_{};
-  DisplaySurface* display_ = nullptr;
-  TypeAheadBuffer* typeAhead_ = nullptr;
+  ServedProgram program_;
   std::string output_;
   std::string input_;
   bool pictureOpen_ = false;
