@@ -116,7 +116,7 @@ TEST(PartRefusal, OtherVersionNamesBoth) {
 TEST(PartRefusal, NoFolderSaysWhyAndSendsNobodyToInstall) {
   std::string error;
   EXPECT_EQ(partFolder(error, "/nonexistent/self/exe"), "");
-  EXPECT_EQ(error, "/nonexistent/self/exe: No such file or directory");
+  EXPECT_EQ(error, "/nonexistent/self/exe: No such file or directory; is /proc mounted?");
   const std::string message =
       partMissing("a window", "window", "lattice-cartoon", PartProblem{PartProblem::Kind::NoFolder, "", error});
   EXPECT_EQ(message,

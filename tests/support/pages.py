@@ -42,3 +42,9 @@ def dump_bytes(lattice, keys=None):
 def dumped_pages(lattice):
     """Pages 0 to 7 at the end of the drawing, from a headless run."""
     return split_pages(dump_bytes(lattice))
+
+
+def dumped_frame_pages(lattice):
+    """The frame pages at the end of the drawing, from a headless run."""
+    pages = dumped_pages(lattice)
+    return [pages[n] for n in FRAME_PAGES]

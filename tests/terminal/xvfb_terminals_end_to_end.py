@@ -33,7 +33,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from support.checks import fail, wait_until  # noqa: E402
-from support.pages import FRAME_PAGES, HEIGHT, PALETTE, WIDTH, dumped_pages  # noqa: E402
+from support.pages import HEIGHT, PALETTE, WIDTH, dumped_frame_pages  # noqa: E402
 from support.xtest import Xserver, screenshot  # noqa: E402
 
 XTERM_COLOURS = [(0, 0, 0), (205, 0, 0), (0, 205, 0), (205, 205, 0), (0, 0, 238), (205, 0, 205), (0, 205, 205),
@@ -115,11 +115,6 @@ class TerminalDidNotStart(Exception):
 
 def xterm(*options):
     return ["xterm", *options, "-geometry", "%dx%d" % (COLUMNS, ROWS), "-fa", "DejaVu Sans Mono", "-fs", "10", "-e"]
-
-
-def read_pages(lattice):
-    pages = dumped_pages(lattice)
-    return [pages[n] for n in FRAME_PAGES]
 
 
 def sixel_colour(rgb):
@@ -293,7 +288,7 @@ def main():
             print("SKIP: %s is not installed" % tool)
             sys.exit(77)
     with tempfile.TemporaryDirectory(prefix="lattice-terminal-") as directory:
-        pages = read_pages(lattice)
+        pages = dumped_frame_pages(lattice)
         x = Xserver()
         try:
             if scenario in ("sixel", "kitty"):

@@ -98,6 +98,9 @@ void TerminalHost::takeWaitingInput() {
 bool TerminalHost::waitOnce(std::optional<Clock::time_point> deadline) {
   // The flags first: a write to the terminal may have taken the wake-up.
   if (StopSignals::received() != 0) throw ProgramEnd{};
+  // Stopped and continued: a shell with job control may have put its own
+  // mode back meanwhile.
+  if (StopSignals::takeContinued() && rawMode_) rawMode_->reapply();
   if (StopSignals::takeResize()) {
     if (pictureOpen_) {
       // A size in pixels that the terminal said is for the old size: asked

@@ -39,13 +39,14 @@ struct PartProblem {
   // NoMemory: the loader found no room for the part or its libraries.
   enum class Kind { Absent, Unloadable, OtherVersion, Broken, NoFolder, NoMemory };
   Kind kind = Kind::Absent;
-  std::string path;    // of the module
-  std::string detail;  // dlerror's text or what else is wrong, the part's version (OtherVersion), or nothing
+  std::string path;            // of the module
+  std::string detail;          // dlerror's text or what else is wrong, the part's version (OtherVersion), or nothing
+  bool memoryLimited = false;  // NoMemory: a limit on the process's memory is set
 };
 
-// The part folder of the running program, found from `selfLink` (the
-// kernel's link to the running program); empty, with the reason in
-// `error`, when that cannot be read.
+// The part folder of the running program, found on POSIX from `selfLink`
+// (the kernel's link to the running program; Windows asks the system);
+// empty, with the reason in `error`, when that cannot be read.
 std::string partFolder(std::string& error, const char* selfLink = "/proc/self/exe");
 
 // Loads `<folder>/<name>.so` and returns its entry, data of at least

@@ -73,7 +73,7 @@ std::string partFolder(std::string& error, const char* selfLink) {
   char program[PATH_MAX];
   const ssize_t length = readlink(selfLink, program, sizeof program - 1);
   if (length <= 0) {
-    error = std::string(selfLink) + ": " + std::strerror(errno);
+    error = std::string(selfLink) + ": " + std::strerror(errno) + "; is /proc mounted?";
     return "";
   }
   const std::string prefix = withoutLastName(withoutLastName(std::string(program, static_cast<std::size_t>(length))));
@@ -107,7 +107,10 @@ const PartHeader* loadPartEntry(const std::string& folder, std::string_view name
   if (!entry) {
     const char* error = dlerror();
     const std::string why = error ? error : "no " + std::string(kPartEntrySymbol);
-    return refuse(outOfMemory(why) ? PartProblem::Kind::NoMemory : PartProblem::Kind::Unloadable, why);
+    if (!outOfMemory(why)) return refuse(PartProblem::Kind::Unloadable, why);
+    refuse(PartProblem::Kind::NoMemory, why);
+    problem.memoryLimited = memoryLimited();
+    return nullptr;
   }
   // The entry must be data of the entry's size, not a function or a
   // shorter object, before any of it is read.
@@ -123,29 +126,6 @@ const PartHeader* loadPartEntry(const std::string& folder, std::string_view name
   if (std::strcmp(header->programVersion, kProgramVersion) != 0)
     return refuse(PartProblem::Kind::OtherVersion, printable(header->programVersion));
   return header;
-}
-
-std::string partMissing(std::string_view need, std::string_view name, std::string_view package,
-                        const PartProblem& problem) {
-  const std::string needs = std::string(need) + " needs the " + std::string(name) + " part";
-  const std::string install = "install the package " + std::string(package);
-  switch (problem.kind) {
-    case PartProblem::Kind::Absent:
-      return needs + ": " + install;
-    case PartProblem::Kind::Unloadable:
-      return needs + ", which cannot be loaded (" + problem.detail + "): re" + install;
-    case PartProblem::Kind::Broken:
-      return needs + ", but " + problem.path + " is broken (" + problem.detail + "): re" + install;
-    case PartProblem::Kind::NoMemory:
-      return needs + ", but there is not enough memory to load it (" + problem.detail + ")" +
-             (memoryLimited() ? ": the limit on the memory of this process (ulimit -v) is too low" : "");
-    case PartProblem::Kind::NoFolder:
-      return needs + ", but the program cannot tell where it is installed (" + problem.detail + "; is /proc mounted?)";
-    case PartProblem::Kind::OtherVersion:
-      break;
-  }
-  return needs + " of version " + kProgramVersion + ", but " + problem.path + " is of version " + problem.detail +
-         ": " + install + " of version " + kProgramVersion;
 }
 
 }  // namespace lattice
