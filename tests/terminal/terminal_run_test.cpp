@@ -390,7 +390,11 @@ TEST(TerminalRun, SigtermEndsItAtOnceWhileTheTerminalDoesNotRead) {
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
   ASSERT_TRUE(ended.has_value()) << "still running";
   std::printf("SIGTERM to a terminal that does not read: ended after %lld ms\n", static_cast<long long>(took.count()));
-  EXPECT_LT(took, 100ms);
+  // A write that holds the signal holds it for as long as nobody reads: for
+  // ever here. The end itself takes some 40 ms under the sanitizers and a
+  // few times that on a loaded machine, so the bound is well clear of both
+  // while still refusing a wait that gives up only after a second or more.
+  EXPECT_LT(took, 1s);
   // What the terminal had not read was dropped, which left room for the
   // bytes that give it back.
   expectEndedWithStatus0(session);
