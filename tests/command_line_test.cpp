@@ -90,6 +90,10 @@ TEST(CommandLine, BadArgumentsAreQuotedShortWithTheirPlace) {
       {{"--headless", "--keys", manyKeys + std::string(20000, '\x9b')}, "at byte 68895 of the key script"},
       {{"--headless", "--" + std::string(131000, '\x1b')}, "argument 2"},
       {{"--headless", "--" + std::string(37, 'x') + "\xc3\xa9" + std::string(3000, 'x')}, "argument 2"},
+      // Forty bytes or fewer that show as more than forty characters.
+      {{std::string(11, '\x01')}, "argument 1"},
+      {{"--headless", "--keys", std::string(11, '\x01')}, "at byte 1 of the key script"},
+      {{"--headless", "--keys", "1:" + std::string(38, '\x01')}, "at byte 3 of the key script"},
   };
   for (const Case& c : cases) {
     const CommandResult result = runLattice(c.arguments);

@@ -145,6 +145,25 @@ TEST(ExportOutOfMemory, SaysSo) {
     EXPECT_EQ(last, "lattice-cartoon: " + dir.path(name) + ": cannot write file: out of memory\n") << error;
     EXPECT_TRUE(dir.entries().empty());
   }
+  // Less still, and the video part and its libraries find no room to load:
+  // the limit is to blame, and nothing needs installing again.
+  for (const rlim_t megabytes : {20, 60, 150}) {
+    SCOPED_TRACE("an .mp4 in " + std::to_string(megabytes) + " MB");
+    ScratchDirectory dir;
+    testing::ChildSetup setup;
+    setup.memory = megabytes << 20;
+    const CommandResult result = testing::runLatticeAs({"--export", dir.path("big.mp4")}, setup);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(isOneLine(result.standardError)) << result.standardError;
+    EXPECT_EQ(result.standardError.rfind("lattice-cartoon: an .mp4 needs the video part, but there is not enough "
+                                         "memory to load it (",
+                                         0),
+              0u)
+        << result.standardError;
+    EXPECT_NE(result.standardError.find("(ulimit -v) is too low"), std::string::npos) << result.standardError;
+    EXPECT_EQ(result.standardError.find("install"), std::string::npos) << result.standardError;
+    EXPECT_TRUE(dir.entries().empty());
+  }
 }
 
 // On a terminal, a progress line from the start, rewritten in place, and

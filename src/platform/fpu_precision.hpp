@@ -24,7 +24,8 @@ class FpuPrecision {
   static void keep();
 
  private:
-  unsigned short saved_ = 0;
+  // Unused on the software arithmetic, which has no control word.
+  [[maybe_unused]] unsigned short saved_ = 0;
 };
 
 }  // namespace lattice

@@ -28,18 +28,29 @@ void writeText(const std::string& path, const std::string& text) { std::ofstream
 
 TEST(OptionalPart, TheBuiltPartsLoadFromThePartFolder) {
   // The test lies in tests/ of the build tree, the parts in lib/lattice-cartoon.
-  EXPECT_EQ(std::filesystem::path(partFolder()).filename(), "lattice-cartoon");
+  std::string error;
+  const std::string folder = partFolder(error);
+  EXPECT_EQ(std::filesystem::path(folder).filename(), "lattice-cartoon") << error;
   for (const char* name : {"video", "window"}) {
     PartProblem problem;
-    const PartHeader* entry = loadPartEntry(partFolder(), name, problem);
+    const PartHeader* entry = loadPartEntry(folder, name, problem);
     ASSERT_NE(entry, nullptr) << name << ": " << problem.detail;
     EXPECT_STREQ(entry->programVersion, kProgramVersion);
   }
 }
 
+// Laid out as the fixtures' entry: a header and one function.
+struct FixtureEntry {
+  PartHeader header;
+  void (*run)();
+  bool whole() const { return run != nullptr; }
+};
+
 struct RefusalCase {
   std::string name;
-  std::string module;  // copied in as video.so; empty: none, "-": a text file
+  // Put in as video.so: a module copied in; empty: none; "-": a text file;
+  // "fifo": a FIFO nobody writes; "folder": a directory.
+  std::string module;
   PartProblem::Kind kind;
   std::string message;  // a part of partMissing's message
 };
@@ -52,10 +63,16 @@ TEST_P(PartRefusal, SaysWhyInOneLine) {
   const RefusalCase& c = GetParam();
   if (c.module == "-")
     writeText(dir.path("video.so"), "not a module\n");
+  else if (c.module == "fifo")
+    ASSERT_EQ(mkfifo(dir.path("video.so").c_str(), 0600), 0);
+  else if (c.module == "folder")
+    std::filesystem::create_directory(dir.path("video.so"));
   else if (!c.module.empty())
     std::filesystem::copy_file(c.module, dir.path("video.so"));
   PartProblem problem;
-  EXPECT_EQ(loadPartEntry(dir.path(""), "video", problem), nullptr);
+  // A module whose code ran would abort the test here (the other version's
+  // constructor), or crash reading its entry.
+  EXPECT_EQ(loadPartFrom<FixtureEntry>(dir.path(""), "video", problem), nullptr);
   EXPECT_EQ(problem.kind, c.kind);
   const std::string message = partMissing("an .mp4", "video", "lattice-cartoon-video", problem);
   EXPECT_NE(message.find(c.message), std::string::npos) << message;
@@ -69,6 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"NotAModule", "-", PartProblem::Kind::Unloadable, "which cannot be loaded ("},
                       RefusalCase{"NoEntry", LATTICE_NO_ENTRY_PART, PartProblem::Kind::Unloadable,
                                   "lattice_part_entry"},
+                      RefusalCase{"NoVersion", LATTICE_NO_VERSION_PART, PartProblem::Kind::Unloadable,
+                                  "not a part (it says no version)): reinstall"},
+                      RefusalCase{"NullFunction", LATTICE_NULL_FUNCTION_PART, PartProblem::Kind::Broken,
+                                  "is broken (its entry lacks a function): reinstall"},
+                      RefusalCase{"NullVersion", LATTICE_NULL_VERSION_PART, PartProblem::Kind::Broken,
+                                  "is broken (its entry names no version)"},
+                      RefusalCase{"FunctionEntry", LATTICE_FUNCTION_ENTRY_PART, PartProblem::Kind::Broken,
+                                  "is broken (its entry is not the data it should be)"},
+                      RefusalCase{"Fifo", "fifo", PartProblem::Kind::Unloadable, "video.so: not a regular file"},
+                      RefusalCase{"Folder", "folder", PartProblem::Kind::Unloadable, "video.so: not a regular file"},
                       RefusalCase{"OtherVersion", LATTICE_OTHER_VERSION_PART, PartProblem::Kind::OtherVersion,
                                   std::string("needs the video part of version ") + kProgramVersion + ", but "}),
     [](const auto& info) { return info.param.name; });
@@ -82,6 +109,19 @@ TEST(PartRefusal, OtherVersionNamesBoth) {
   EXPECT_EQ(partMissing("an .mp4", "video", "lattice-cartoon-video", problem),
             std::string("an .mp4 needs the video part of version ") + kProgramVersion + ", but " + problem.path +
                 " is of version 0.0.0-other: install the package lattice-cartoon-video of version " + kProgramVersion);
+}
+
+// Without /proc the program cannot find its part folder: it says so, and
+// does not send the user to install what is installed.
+TEST(PartRefusal, NoFolderSaysWhyAndSendsNobodyToInstall) {
+  std::string error;
+  EXPECT_EQ(partFolder(error, "/nonexistent/self/exe"), "");
+  EXPECT_EQ(error, "/nonexistent/self/exe: No such file or directory; is /proc mounted?");
+  const std::string message =
+      partMissing("a window", "window", "lattice-cartoon", PartProblem{PartProblem::Kind::NoFolder, "", error});
+  EXPECT_EQ(message,
+            "a window needs the window part, but the program cannot tell where it is installed "
+            "(/nonexistent/self/exe: No such file or directory; is /proc mounted?)");
 }
 
 // A copy of the program in DIR/bin, with DIR/lib/lattice-cartoon as its part
@@ -146,6 +186,42 @@ TEST(ProgramWithoutParts, RefusesAPartOfAnotherVersion) {
   EXPECT_TRUE(isOneLine(result.standardError)) << result.standardError;
   EXPECT_NE(result.standardError.find("is of version 0.0.0-other"), std::string::npos) << result.standardError;
   EXPECT_FALSE(copy.exists("video.mp4"));
+}
+
+// Broken parts in the program's part folder: one line and status 2, no
+// crash, no wait.
+TEST(ProgramWithoutParts, RefusesBrokenPartsInOneLine) {
+  struct Case {
+    std::string module;  // put in as the part: a fixture, or "fifo"
+    std::string part;
+    std::vector<std::string> arguments;
+    std::string said;
+  };
+  const Case cases[] = {
+      {LATTICE_FUNCTION_ENTRY_PART, "video", {"--export", "video.mp4"}, "is broken (its entry is not the data"},
+      {LATTICE_NULL_FUNCTION_PART, "video", {"--export", "video.mp4"}, "is broken (its entry lacks a function)"},
+      {LATTICE_NULL_VERSION_PART, "video", {"--export", "video.mp4"}, "is broken (its entry names no version)"},
+      // An entry of the video part's layout is shorter than the window's.
+      {LATTICE_NULL_FUNCTION_PART, "window", {"--window"}, "is broken (its entry is not the data it should be)"},
+      {LATTICE_NULL_FUNCTION_PART, "window", {"--root"}, "is broken (its entry is not the data it should be)"},
+      {"fifo", "video", {"--export", "video.mp4"}, "video.so: not a regular file"},
+      {"fifo", "window", {"--window"}, "window.so: not a regular file"},
+  };
+  for (const Case& c : cases) {
+    ProgramCopy copy;
+    const std::string place = copy.partFolder() + "/" + c.part + ".so";
+    if (c.module == "fifo")
+      ASSERT_EQ(mkfifo(place.c_str(), 0600), 0);
+    else
+      std::filesystem::copy_file(c.module, place);
+    std::vector<std::string> arguments = c.arguments;
+    if (arguments[0] == "--export") arguments[1] = copy.path(arguments[1]);
+    const CommandResult result = copy.run(arguments, kDisplayVariables, {"DISPLAY=:65000"});
+    EXPECT_EQ(result.status, 2) << c.module << " as " << c.part;
+    EXPECT_TRUE(isOneLine(result.standardError)) << result.standardError;
+    EXPECT_NE(result.standardError.find(c.said), std::string::npos) << result.standardError;
+    EXPECT_FALSE(copy.exists("video.mp4"));
+  }
 }
 
 TEST(ProgramWithoutParts, RefusesAWindowAndTheScreensaver) {

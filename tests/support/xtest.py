@@ -213,6 +213,10 @@ _x11.XListProperties.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER
 _x11.XGetAtomName.restype = ctypes.c_void_p
 _x11.XGetAtomName.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _x11.XFree.argtypes = [ctypes.c_void_p]
+_x11.XCreateWindow.restype = ctypes.c_ulong
+_x11.XCreateWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                               ctypes.c_uint, ctypes.c_int, ctypes.c_uint, ctypes.c_void_p, ctypes.c_ulong,
+                               ctypes.c_void_p]
 _x11.XInternAtom.restype = ctypes.c_ulong
 _x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
 _x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
@@ -258,6 +262,14 @@ class XClient:
         what the program draws shows against it."""
         window = _x11.XCreateSimpleWindow(self.connection, self.root, 0, 0, width, height, 0, 0, 0x808080)
         _x11.XStoreName(self.connection, window, name.encode())
+        _x11.XMapWindow(self.connection, window)
+        _x11.XSync(self.connection, 0)
+        return window
+
+    def create_input_only_window(self, width, height):
+        """A mapped top-level window that takes input and shows nothing."""
+        input_only = 2
+        window = _x11.XCreateWindow(self.connection, self.root, 0, 0, width, height, 0, 0, input_only, None, 0, None)
         _x11.XMapWindow(self.connection, window)
         _x11.XSync(self.connection, 0)
         return window

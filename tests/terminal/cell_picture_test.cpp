@@ -450,6 +450,38 @@ TEST(Layout, TakesTheCellsRealShape) {
   EXPECT_EQ(spaces.top, 1);
 }
 
+// Whatever shape the terminal claims for its cells, the picture is never
+// more than 320 x 240 parts: what the largest real screen needs.
+TEST(Layout, ExtremeCellShapesStayWithinTheLargestPicture) {
+  struct Case {
+    int columns, rows;
+    CellShape shape;
+  };
+  for (const Case& c : {
+           Case{1, 65535, {65535, 1, 2}},
+           Case{320, 65535, {2'147'483'647, 1, 2}},
+           Case{65535, 65535, {1, 2'147'483'647, 2}},
+           Case{65535, 65535, {1, 1, 1}},
+           Case{65535, 65535, {2'147'483'647, 1, 1}},
+           Case{65535, 65535, {1, 2, 2}},
+       }) {
+    const PictureLayout layout = layoutPicture(c.columns, c.rows, c.shape);
+    const std::string row = std::to_string(c.columns) + "x" + std::to_string(c.rows) + " cells of " +
+                            std::to_string(c.shape.width) + "x" + std::to_string(c.shape.height);
+    EXPECT_GE(layout.width, 0) << row;
+    EXPECT_LE(layout.width, kLargestPictureWidth) << row;
+    EXPECT_GE(layout.height, 0) << row;
+    EXPECT_LE(layout.height, kLargestPictureHeight) << row;
+    EXPECT_LE(layout.cellRows(), c.rows) << row;
+    EXPECT_GE(layout.top, 0) << row;
+    EXPECT_GE(layout.left, 0) << row;
+  }
+  // The largest picture itself, in a terminal larger than any screen.
+  const PictureLayout largest = layoutPicture(65535, 65535);
+  EXPECT_EQ(largest.width, 320);
+  EXPECT_EQ(largest.height, 240);
+}
+
 // Without UTF-8 the picture is only spaces on coloured backgrounds: every
 // byte is ASCII, and the cells show the page as the half blocks would at one
 // pixel a cell.

@@ -309,6 +309,26 @@ TEST(GraphicsPicture, SixelEncodesEachPageOnceAndSendsItEachTimeItComes) {
   EXPECT_EQ(out, "");  // the page on screen: nothing to send
 }
 
+TEST(GraphicsLayout, AClaimedTextAreaIsBelievedOnlyWithCellsOfARealSize) {
+  struct Case {
+    int columns, rows;
+    PixelSize area, believed;
+  };
+  for (const Case& c : {
+           Case{80, 24, {640, 384}, {640, 384}},
+           Case{80, 24, {80 * 1024, 24 * 1024}, {80 * 1024, 24 * 1024}},
+           Case{80, 24, {80 * 1025, 384}, {}},
+           Case{80, 24, {640, 24 * 1025}, {}},
+           Case{80, 24, {79, 384}, {}},  // cells less than a pixel wide
+           Case{80, 24, {0, 384}, {}},
+           Case{0, 24, {640, 384}, {}},
+           Case{65535, 65535, {65535, 65535}, {65535, 65535}},
+       }) {
+    EXPECT_EQ(believableTextArea(c.columns, c.rows, c.area), c.believed)
+        << c.columns << "x" << c.rows << " cells in " << c.area.width << "x" << c.area.height;
+  }
+}
+
 TEST(GraphicsLayout, LargestWholeScaleCentred) {
   struct Case {
     int columns, rows, width, height;
@@ -323,6 +343,11 @@ TEST(GraphicsLayout, LargestWholeScaleCentred) {
            Case{40, 15, 320, 240, false, {1, 0, 0, 0, 0}},         // just fits
            Case{40, 15, 320, 240, true, {}},                       // not with a row spared
            Case{500, 200, 5000, 4000, false, {10, 90, 40, 0, 0}},  // no larger than 3200 x 2400
+           // Sizes no screen has: believed, every image would be padded by
+           // the giant cell's offset, costing minutes and gigabytes a page.
+           Case{80, 24, 10'000'000, 10'000'000, false, {}}, Case{80, 24, 2'147'483'647, 2'147'483'647, true, {}},
+           Case{80, 24, 640, 2'147'483'647, false, {}}, Case{1, 1, 1025, 16, false, {}},
+           Case{400, 3, 400 * 1024, 3 * 1024, false, {10, 198, 0, 448, 336}},  // the largest cells believed
        }) {
     EXPECT_EQ(layoutGraphics(c.columns, c.rows, PixelSize{c.width, c.height}, c.spare), c.layout)
         << c.columns << "x" << c.rows;

@@ -127,6 +127,47 @@ TEST(ReplyFilter, KeysAndUnfinishedSequencesStayKeys) {
   EXPECT_EQ(keys.size(), 604u);
 }
 
+// A string sequence that is not one of the terminal's answers (a stray
+// ESC ]) holds no key that could not be in an answer: a control byte, such
+// as Enter or an arrow's Esc, lets it and everything before it go at once.
+TEST(ReplyFilter, AStrayStringSequenceHoldsNoControlKey) {
+  struct Case {
+    std::vector<std::string> chunks;  // fed one after the other
+    std::string keys;                 // what has come out after the last
+    bool pending;
+  };
+  const std::vector<Case> cases = {
+      {{"\x1b]", "\r"}, "\x1b]\r", false},
+      {{"\x1b]", "abc", "\r"}, "\x1b]abc\r", false},
+      {{"\x1b]4;1;rgb", "\x1b[A"}, "\x1b]4;1;rgb\x1b[A", false},
+      {{"\x1b_Gi=31", "\x7f"}, "\x1b_Gi=31\x7f", false},
+      {{"\x1b]", "\x1b"}, "", true},                  // an Esc that may start ST waits
+      {{"\x1b]", "\x1b", "x"}, "\x1b]\x1bx", false},  // and is no ST when x follows
+      {{"\x1b]", "ab"}, "", true},                    // printable: it may be an answer yet
+  };
+  for (const Case& c : cases) {
+    ReplyFilter filter;
+    std::string keys, row;
+    for (const std::string& chunk : c.chunks) {
+      filter.feed(chunk, keys);
+      row += testing::PrintToString(chunk) + " ";
+    }
+    EXPECT_EQ(keys, c.keys) << row;
+    EXPECT_EQ(filter.pending(), c.pending) << row;
+  }
+}
+
+// The answers a question waits for are counted: the text area's size and
+// the device attributes, each time they come, and nothing else.
+TEST(ReplyFilter, CountsTheAwaitedAnswers) {
+  ReplyFilter filter;
+  std::string keys;
+  filter.feed(kXtermAnswers, keys);
+  EXPECT_EQ(filter.awaitedAnswers(), 2u);
+  filter.feed("\x1b[4;680;800t\x1b]4;1;rgb:cdcd/0000/0000\x1b\\\x1b[A", keys);
+  EXPECT_EQ(filter.awaitedAnswers(), 3u);
+}
+
 TEST(ReplyFilter, ANewTextAreaIsAChangeOnlyWhenItDiffers) {
   ReplyFilter filter;
   std::string keys;

@@ -436,6 +436,31 @@ TEST(TerminalRun, ResizingLaysThePictureOutAgain) {
   expectEndedWithStatus0(session);
 }
 
+// After a resize the program asks the size in pixels again; an answer that
+// comes a byte every 80 ms (a slow link) is still an answer, and its Esc no
+// key that ends the run.
+TEST(TerminalRun, ASlowAnswerAfterAResizeIsNoKey) {
+  PtySession session({}, [] { return run(&shortScene); });
+  ASSERT_TRUE(session.waitForOutput("\x1b[c"));
+  session.type("\x1b[4;384;640t\x1b[?62;22c");
+  ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
+  for (int resize = 0; resize < 2; ++resize) {
+    const std::size_t before = session.output().size();
+    session.resize(100 - 20 * resize, 30);
+    ASSERT_TRUE(session.waitForOutput("\x1b[14t", 20s, before));
+    const std::string answer = "\x1b[4;480;800t";
+    for (const char byte : answer) {
+      session.type(std::string(1, byte));
+      std::this_thread::sleep_for(80ms);
+    }
+    // Frames go on, and the run with them.
+    session.waitForOutput("never", 300ms);
+    ASSERT_TRUE(session.running()) << "the answer ended the run, resize " << resize;
+  }
+  pressUntilItEnds(session, "\x1b");
+  expectEndedWithStatus0(session);
+}
+
 TEST(TerminalRun, SigtermEndsItAtOnceWhileTheTerminalDoesNotRead) {
   PtyOptions options;
   options.columns = 200;
@@ -453,7 +478,11 @@ TEST(TerminalRun, SigtermEndsItAtOnceWhileTheTerminalDoesNotRead) {
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
   ASSERT_TRUE(ended.has_value()) << "still running";
   std::printf("SIGTERM to a terminal that does not read: ended after %lld ms\n", static_cast<long long>(took.count()));
-  EXPECT_LT(took, 100ms);
+  // A write that holds the signal holds it for as long as nobody reads: for
+  // ever here. The end itself takes some 40 ms under the sanitizers and a
+  // few times that on a loaded machine, so the bound is well clear of both
+  // while still refusing a wait that gives up only after a second or more.
+  EXPECT_LT(took, 1s);
   // What the terminal had not read was dropped, which left room for the
   // bytes that give it back.
   expectEndedWithStatus0(session);
@@ -500,6 +529,45 @@ TEST(TerminalRun, AHugeTerminalCostsNoMoreThanTheLargestPicture) {
     session.signal(SIGTERM);
     expectEndedWithStatus0(session);
     EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+  }
+}
+
+// A terminal that claims sizes no screen has, in its answer (CSI 14 t, with
+// sixel graphics) or in its window size: the picture costs no more than the
+// largest one, and SIGTERM ends the run at once with the terminal given back.
+TEST(TerminalRun, SizesNoScreenHasCostNoMoreThanTheLargestPicture) {
+  struct Case {
+    const char* name;
+    int columns, rows, cellWidth, cellHeight;
+    std::string answers;
+  };
+  const Case cases[] = {
+      {"10^7 pixels", 80, 24, 0, 0, "\x1b[4;10000000;10000000t\x1b[?62;4c"},
+      {"INT_MAX pixels", 80, 24, 0, 0, "\x1b[4;2147483647;2147483647t\x1b[?62;4c"},
+      {"cells 65535 x 1", 1, 65535, 65535, 1, "\x1b[?62;4c"},
+      {"cells 1 x 65535", 65535, 1, 1, 65535, "\x1b[?62;4c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyOptions options;
+    options.columns = c.columns;
+    options.rows = c.rows;
+    options.cellWidth = c.cellWidth;
+    options.cellHeight = c.cellHeight;
+    PtySession session(options, [] { return run(&floodingScene); });
+    ASSERT_TRUE(session.waitForOutput("\x1b[c"));
+    session.type(c.answers);
+    ASSERT_TRUE(session.waitForOutput(kOpenPicture));
+    session.waitForOutput("never", 1s);  // a second of frames that change every cell
+    const long peak = peakMemory(session.pid());
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 200'000'000L);
+    EXPECT_LT(session.output().size(), 20'000'000u);
+    const auto sent = std::chrono::steady_clock::now();
+    session.signal(SIGTERM);
+    expectEndedWithStatus0(session);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s);
+    expectTerminalGivenBack(session.output());
   }
 }
 

@@ -383,6 +383,44 @@ class PageTest(BrowserTest):
         self.assertEqual(self.driver.execute_script("return location.hash"), "")
         self.assertEqual(self.state(), "running")
 
+    def test_hostile_addresses_are_refused_in_a_short_line(self):
+        # Names that every object has, a NUL that would cut a value short,
+        # values too long to hand over, and a name too long to quote whole.
+        cases = [("#constructor", "unknown setting '#constructor'"),
+                 ("#__proto__", "unknown setting '#__proto__'"),
+                 ("#keys=%00", "#keys= holds a NUL character"),
+                 ("#speed=%00", "#speed= holds a NUL character"),
+                 ("#keys=1:a%00,2:b", "#keys= holds a NUL character"),
+                 ("#keys=" + "1:a," * 350_000, "#keys= is too long (1400000 characters; at most 100000)"),
+                 ("#speed=" + "1" * 1_400_000, "#speed= is too long (1400000 characters; at most 100000)"),
+                 ("#speed=" + "1" * 50_000 + "%31" * 50_001, "#speed= is too long (100001 characters; at most 100000)"),
+                 ("#speed=" + "%31" * 100_001, "#speed= is too long (300003 characters; at most 100000)"),
+                 ("#" + "x" * 5000, "unknown setting '#" + "x" * 39 + "'... (5001 characters)"),
+                 ("#keys=%" + "z" * 5000, "(5001 characters)")]
+        for fragment, said in cases:
+            with self.subTest(fragment=fragment[:40]):
+                self.open(fragment)
+                self.wait_state("ended", 30)
+                first = self.screen_text().split("\n")[0]
+                self.assertIn(said, first)
+                self.assertLess(len(first), 200)
+                self.assertEqual(self.driver.find_element(By.ID, "again").text, "Run normally")
+                self.assertEqual(self.console_errors(), [])
+
+    def test_headless_playback_waits_without_holding_the_page(self):
+        # No key to end it: once drawn, the run waits as the native one
+        # does, and the page goes on answering.
+        self.open("#headless")
+        wait_for(lambda: self.stats()["busyMs"] > 0, 120, "the headless run's wait")
+        began = time.monotonic()
+        for _ in range(10):
+            self.assertEqual(self.state(), "running")
+        self.assertLess(time.monotonic() - began, 5)
+        busy = self.stats()["busyMs"]
+        time.sleep(0.5)
+        self.assertEqual(self.stats()["busyMs"], busy)  # nothing runs meanwhile
+        self.assertEqual(self.console_errors(), [])
+
     def test_virtual_time_draws_and_plays_as_real_time_does(self):
         # What preview and screenshot services do: Chromium's virtual time,
         # which gives no animation frames, then a screenshot.

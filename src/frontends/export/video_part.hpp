@@ -19,6 +19,7 @@ struct VideoPart {
   // An Mp4Video (mp4_video.hpp) writing to `out`.
   std::unique_ptr<FrameEncoder> (*makeMp4Video)(std::FILE* out, int scale, const std::array<Rgb, 16>& palette,
                                                 Ticks frameTicks);
+  bool whole() const { return makeMp4Video != nullptr; }
 };
 
 }  // namespace lattice

@@ -33,11 +33,18 @@ std::optional<std::string> deniedGraphics(GraphicsChoice choice, const TerminalR
   return std::nullopt;
 }
 
+PixelSize believableTextArea(int columns, int rows, PixelSize area) {
+  if (columns <= 0 || rows <= 0 || area.width <= 0 || area.height <= 0) return {};
+  const int cellWidth = area.width / columns, cellHeight = area.height / rows;
+  if (cellWidth <= 0 || cellHeight <= 0 || cellWidth > kLargestCellPixels || cellHeight > kLargestCellPixels) return {};
+  return area;
+}
+
 GraphicsLayout layoutGraphics(int columns, int rows, PixelSize area, bool spareLastRow) {
   GraphicsLayout layout;
-  if (columns <= 0 || rows <= 0) return layout;
+  area = believableTextArea(columns, rows, area);
+  if (area.width <= 0) return layout;
   const int cellWidth = area.width / columns, cellHeight = area.height / rows;
-  if (cellWidth <= 0 || cellHeight <= 0) return layout;
   const int width = columns * cellWidth, height = rows * cellHeight;
   const int usable = (spareLastRow ? rows - 1 : rows) * cellHeight;
   layout.scale = std::min({width / frameWidth(1), usable / frameHeight(1), kLargestGraphicsScale});

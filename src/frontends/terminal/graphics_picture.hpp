@@ -44,13 +44,21 @@ struct GraphicsLayout {
   friend bool operator==(const GraphicsLayout&, const GraphicsLayout&) = default;
 };
 
-// The largest scale that fits, up to kLargestGraphicsScale, centred. With
+// The largest scale that fits, up to kLargestGraphicsScale, centred; none
+// where the terminal claims cells of more than kLargestCellPixels either
+// way, a size no screen has, which would pad every image by as much. With
 // `spareLastRow` the image keeps off the last row: a sixel image that
 // reaches it scrolls the screen.
 GraphicsLayout layoutGraphics(int columns, int rows, PixelSize area, bool spareLastRow);
 
 // 3200 x 2400 pixels: beyond a 5K screen's height.
 inline constexpr int kLargestGraphicsScale = 10;
+// A cell a quarter of an 8K screen's height, ten lines of text on it.
+inline constexpr int kLargestCellPixels = 1024;
+
+// The text area the terminal claims, if its cells are of a believable size
+// (from 1 to kLargestCellPixels each way); else none, the size unknown.
+PixelSize believableTextArea(int columns, int rows, PixelSize area);
 
 class GraphicsPicture {
  public:

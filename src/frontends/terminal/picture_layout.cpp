@@ -9,7 +9,7 @@ PictureLayout layoutPicture(int columns, int rows, CellShape shape) {
   layout.columns = std::max(columns, 0);
   layout.rows = std::max(rows, 0);
   layout.parts = shape.parts;
-  const long partRows = static_cast<long>(shape.parts) * layout.rows;
+  const long partRows = std::min<long>(static_cast<long>(shape.parts) * layout.rows, kLargestPictureHeight);
   // A part is shape.width pixels wide and shape.height / parts tall: a 4:3
   // picture w parts wide is 3 w width parts / (4 height) parts tall. The
   // widest whose height fits, and that height rounded to the nearest part.

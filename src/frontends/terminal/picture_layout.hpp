@@ -11,11 +11,15 @@
 // of its own), and stays at that size, centred, in a larger terminal: a
 // larger picture would show nothing more, and what it costs (memory, the
 // work of each frame, the bytes sent) would grow with the terminal without
-// bound.
+// bound. Its height is bounded likewise, by 240 parts (cells or half cells),
+// whatever shape the terminal says its cells have: a cell claimed a thousand
+// times as wide as tall would otherwise make the picture a thousand times as
+// tall as the terminal is wide.
 
 namespace lattice {
 
 inline constexpr int kLargestPictureWidth = 320;
+inline constexpr int kLargestPictureHeight = 240;
 
 // A character cell: its size in pixels (or only their ratio) and the
 // pixels of the picture it shows one above the other.

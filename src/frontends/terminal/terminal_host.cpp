@@ -117,7 +117,7 @@ bool TerminalHost::waitOnce(std::optional<Clock::time_point> deadline) {
     if (pictureOpen_) {
       // A size in pixels that the terminal said is for the old size: asked
       // again, and the picture laid out again when the answer comes.
-      if (replies_.replies().textArea) console_.writeTerminal(textAreaQuery());
+      if (replies_.replies().textArea) ask(textAreaQuery(), 1);
       relayout();
     }
     return true;
@@ -156,7 +156,15 @@ void TerminalHost::push(std::optional<KeyEntry> key) {
 
 std::optional<TerminalHost::Clock::time_point> TerminalHost::decoderDeadline() const {
   if (!decoder_.pending() && !replies_.pending()) return std::nullopt;
-  return lastInput_ + TerminalKeyDecoder::kLoneEscTimeout;
+  const Clock::time_point quiet = lastInput_ + TerminalKeyDecoder::kLoneEscTimeout;
+  const bool awaited = replies_.pending() && replies_.awaitedAnswers() < awaitedAnswers_ && quiet < awaitedUntil_;
+  return awaited ? std::min(lastInput_ + kSlowAnswerGap, awaitedUntil_) : quiet;
+}
+
+void TerminalHost::ask(std::string_view queries, std::uint64_t answers) {
+  console_.writeTerminal(queries);
+  awaitedAnswers_ = replies_.awaitedAnswers() + answers;
+  awaitedUntil_ = Clock::now() + kSlowAnswerWindow;
 }
 
 void TerminalHost::flushDecoderIfQuiet(Clock::time_point now) {
@@ -254,7 +262,9 @@ void TerminalHost::openPicture() {
 
 void TerminalHost::askTerminal() {
   if (!kind_.answersQueries) return;
-  console_.writeTerminal(terminalQueries(kind_.kittyQuery));
+  // The text area's size and the device attributes are the answers that
+  // every terminal that shows images gives.
+  ask(terminalQueries(kind_.kittyQuery), 2);
   // The device attributes come last: with them, everything else has come.
   const auto deadline = Clock::now() + kAnswerTimeout;
   while (!replies_.replies().attributesSeen && Clock::now() < deadline) waitOnce(deadline);
@@ -289,10 +299,11 @@ void TerminalHost::relayout() {
   } else if (const auto& answered = replies_.replies().textArea) {
     area = *answered;
   }
+  area = believableTextArea(columns, rows, area);
   output_.clear();
   graphicsShown_ = graphics_ && graphics_->resize(columns, rows, area, output_);
   console_.writeTerminal(output_);
-  const bool cellSizeKnown = area.width >= columns && area.height >= rows;
+  const bool cellSizeKnown = area.width > 0;
   if (!graphicsShown_)
     cells_->resize(columns, rows, cellSizeKnown ? area.width / columns : 1, cellSizeKnown ? area.height / rows : 2);
   pageChanged_ = true;

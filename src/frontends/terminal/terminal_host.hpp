@@ -30,6 +30,12 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
   // start: a terminal nearby answers within milliseconds, and one that
   // answers later is still heard (its answers never become keys).
   static constexpr Clock::duration kAnswerTimeout = std::chrono::milliseconds(250);
+  // An answer asked for may trickle in over a slow link, a byte at a time:
+  // for this long after the question, what the reply filter holds of it
+  // waits for its next byte up to kSlowAnswerGap, where a lone Esc byte
+  // would otherwise be the Esc key after kLoneEscTimeout of quiet.
+  static constexpr Clock::duration kSlowAnswerWindow = std::chrono::seconds(3);
+  static constexpr Clock::duration kSlowAnswerGap = std::chrono::milliseconds(500);
 
   // Takes its signals from the StopSignals that the caller holds.
   // `halfBlocks`: the terminal's character set has U+2580 and U+2584 (and
@@ -78,6 +84,9 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
   void openPicture();
   // Asks the terminal what it can show, and waits a little for the answers.
   void askTerminal();
+  // Writes `queries`, whose `answers` answers (ReplyFilter::awaitedAnswers)
+  // may then come slowly.
+  void ask(std::string_view queries, std::uint64_t answers);
   // Takes bytes read from the terminal: answers to the filter, keys to the decoder.
   void takeInput(std::string_view bytes);
   // Feeds keys_ to the key decoder.
@@ -99,6 +108,10 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
   TerminalKeyDecoder decoder_;
   std::string keys_;  // the bytes of the input that are no answers
   Clock::time_point lastInput_{};
+  // The answers asked for: awaited until the filter has taken this many,
+  // or the time has passed.
+  std::uint64_t awaitedAnswers_ = 0;
+  Clock::time_point awaitedUntil_{};
   ServedProgram program_;
   std::string output_;
   std::string input_;

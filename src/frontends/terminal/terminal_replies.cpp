@@ -126,6 +126,10 @@ std::size_t ReplyFilter::take(std::string_view text, bool& answer) {
       const bool bell = text[i] == '\a' && kind == ']';
       const bool stringEnd = text[i] == kEsc && i + 1 < text.size() && text[i + 1] == '\\';
       if (text[i] == kEsc && i + 1 == text.size()) return 0;
+      // An answer is printable to its end: Enter, an arrow's Esc or another
+      // control byte is a key, and what came before it too.
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (!bell && !stringEnd && (byte < 0x20 || byte == 0x7F)) return i;
       if (bell || stringEnd) {
         const std::string_view body = text.substr(2, i - 2);
         answer = kind == ']' ? takeOperatingSystemCommand(body) : takeApplicationProgramCommand(body);
@@ -143,12 +147,14 @@ bool ReplyFilter::takeControlSequence(std::string_view body) {
   if (final == 'c' && body.starts_with('?')) {
     const std::vector<int> attributes = numbers(body.substr(1));
     replies_.attributesSeen = true;
+    ++awaitedAnswers_;
     for (std::size_t i = 1; i < attributes.size(); ++i) replies_.sixel = replies_.sixel || attributes[i] == 4;
     return true;
   }
   if (final == 't' && body.starts_with("4;")) {
     const std::vector<int> size = numbers(body);
     if (size.size() != 3) return false;
+    ++awaitedAnswers_;
     const PixelSize area{size[2], size[1]};
     if (area.width > 0 && area.height > 0 && area != replies_.textArea) {
       replies_.textArea = area;

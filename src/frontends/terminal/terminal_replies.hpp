@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ class ReplyFilter {
   // The input has gone quiet: what is held goes out as keys after all.
   void flush(std::string& keys);
   bool pending() const { return !held_.empty(); }
+  // How many answers of the text area's size and of the device attributes
+  // have been taken: the answers a question waits for.
+  std::uint64_t awaitedAnswers() const { return awaitedAnswers_; }
 
   const TerminalReplies& replies() const { return replies_; }
   // True once after an answer that changes what the picture can be (a new
@@ -80,6 +84,7 @@ class ReplyFilter {
   std::string held_;
   TerminalReplies replies_;
   bool textAreaChanged_ = false;
+  std::uint64_t awaitedAnswers_ = 0;
 };
 
 }  // namespace lattice

@@ -220,21 +220,39 @@ var latticePage = (function () {
   // --headless --dump-pages`), #headless (no pace), #fast, #keys=SCRIPT and
   // #speed=FACTOR, joined by '&'; the program checks the values. Returns
   // the settings, or what is wrong with the address.
+  // A value longer than this is refused before it is handed over: the
+  // program takes it on its stack, four bytes a character at most.
+  var LONGEST_VALUE = 100000;
+  // What the address holds, quoted short in a message: the first forty
+  // characters and how long it was.
+  function excerpt(text) {
+    return text.length <= 40 ? "'" + text + "'" : "'" + text.slice(0, 40) + "'... (" + text.length + " characters)";
+  }
   function settings() {
     var found = { dump: 0, headless: 0, fast: 0, speed: "", keys: "" };
-    var given = {};
+    // The names are looked up as the object's own: "constructor" and
+    // "__proto__" are no settings.
+    var given = Object.create(null);
     var parts = location.hash.replace(/^#/, "").split("&");
     for (var i = 0; i < parts.length; ++i) {
       if (!parts[i]) continue;
       var at = parts[i].indexOf("=");
       var name = at < 0 ? parts[i] : parts[i].slice(0, at);
+      if (!Object.prototype.hasOwnProperty.call(found, name)) return "unknown setting " + excerpt("#" + name);
+      if (at >= 0 && parts[i].length - at - 1 > 3 * LONGEST_VALUE) {
+        return "#" + name + "= is too long (" + (parts[i].length - at - 1) + " characters; at most " + LONGEST_VALUE + ")";
+      }
       var value = null;
       try {
         if (at >= 0) value = decodeURIComponent(parts[i].slice(at + 1));
       } catch (error) {
-        return "#" + name + "= has a malformed escape: '" + parts[i].slice(at + 1) + "'";
+        return "#" + name + "= has a malformed escape: " + excerpt(parts[i].slice(at + 1));
       }
-      if (!(name in found)) return "unknown setting '#" + name + "'";
+      if (value !== null && value.length > LONGEST_VALUE) {
+        return "#" + name + "= is too long (" + value.length + " characters; at most " + LONGEST_VALUE + ")";
+      }
+      // The program takes C strings: a NUL would end the value early.
+      if (value !== null && value.indexOf("\0") >= 0) return "#" + name + "= holds a NUL character (%00)";
       if (given[name]) return "#" + name + " is given twice";
       given[name] = true;
       if (typeof found[name] === "number") {
@@ -347,6 +365,9 @@ var latticePage = (function () {
     waitUntil: function (time, wakeUp) {
       stats.busyMs += performance.now() - resumedAt;
       present();
+      // Never: a headless run with nothing left to do waits, as the
+      // native one waits for a signal, for the page to be closed.
+      if (time === Infinity) return;
       function due() {
         if (document.hidden) return document.addEventListener("visibilitychange", due, { once: true });
         var left = time - performance.now();

@@ -1,6 +1,7 @@
 #include "frontends/web/web_host.hpp"
 
 #include <chrono>
+#include <limits>
 
 #include "frontends/web/page_calls.hpp"
 
@@ -43,7 +44,14 @@ void WebHost::clear() { pageClearText(); }
 
 void WebHost::collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) {
   script_.collectKeys(buffer, pollNumber);
-  if (settings_.headless) return;
+  if (settings_.headless) {
+    // Playback with no key left to come or to take: nothing can end it or
+    // change it, so it waits, as the native run does, instead of spinning
+    // through frames on the page's thread.
+    if (playingBack_ && script_.finished() && buffer.size() == 0)
+      pageWaitUntil(std::numeric_limits<double>::infinity());
+    return;
+  }
   // The keys typed up to the moment of the program that this poll stands
   // for, so that each falls to the poll it would have reached in real time.
   const double now = toPageTime(deadline());
@@ -76,7 +84,7 @@ bool WebHost::playbackStarting() {
     else if (noticeShown_)
       showNotice({});
   }
-  if (!settings_.dumpPages) return true;
+  if (!settings_.dumpPages) return playingBack_ = true;
   for (int page = 0; page < kPageCount; ++page) pageDump(program_.display->page(page).data(), kPageBytes);
   return false;
 }

@@ -62,6 +62,7 @@ class WebHost final : public PacedHost<Host>, public DisplayObserver {
   ScriptedKeyFeed script_;
   Clock::time_point lastResume_;
   ServedProgram program_;
+  bool playingBack_ = false;
   RunWords words_;
   bool noticeShown_ = false;
   std::optional<float> shownDelay_;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "frontends/common/process/failure_report.hpp"
 #include "frontends/window/window_settings.hpp"
 #include "frontends/window/x_session.hpp"
 
@@ -15,12 +16,13 @@ namespace {
 struct WindowSize {
   int width = 0;
   int height = 0;
+  bool inputOnly = false;  // a window that takes input and shows nothing
 };
 
 std::optional<WindowSize> sizeOf(Display* display, Window window) {
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, window, &attributes) == 0 || XSession::lost()) return std::nullopt;
-  return WindowSize{attributes.width, attributes.height};
+  return WindowSize{attributes.width, attributes.height, attributes.c_class == InputOnly};
 }
 
 }  // namespace
@@ -46,7 +48,7 @@ std::unique_ptr<AdoptedWindow> AdoptedWindow::adopt(std::optional<unsigned long>
     if (const char* named = std::getenv("XSCREENSAVER_WINDOW")) {
       id = parseWindowId(named);
       if (!id) {
-        error = std::string("XSCREENSAVER_WINDOW is not a window id: '") + named + "'";
+        error = "XSCREENSAVER_WINDOW is not a window id: " + quotedExcerpt(named);
         return nullptr;
       }
     } else {
@@ -57,6 +59,10 @@ std::unique_ptr<AdoptedWindow> AdoptedWindow::adopt(std::optional<unsigned long>
   const std::optional<WindowSize> size = sizeOf(connection->display, *id);
   if (!size) {
     error = "there is no window " + std::to_string(*id);
+    return nullptr;
+  }
+  if (size->inputOnly) {
+    error = "window " + std::to_string(*id) + " is an input-only window: nothing can be drawn in it";
     return nullptr;
   }
   SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(*id));

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/program.hpp"
@@ -26,6 +27,10 @@ int runScreensaver(PaceSettings pace, const ScreensaverSettings& settings) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window is an X window, whatever the user's SDL_VIDEODRIVER says.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // Until the window is watched, a server that never answers would hold
+  // every stop signal off; nothing has been drawn yet to put back.
+  std::optional<StopSignals::EndAtOnce> unwatched;
+  unwatched.emplace();
   SdlVideo video;
   if (!video.ok()) return reportSdlFailure("start SDL's X11 video");
 
@@ -37,7 +42,8 @@ int runScreensaver(PaceSettings pace, const ScreensaverSettings& settings) {
   std::string error;
   const std::unique_ptr<AdoptedWindow> adopted = AdoptedWindow::adopt(settings.windowId, error);
   if (!adopted) return reportFailure(error);
-  video.xSession().watch(adopted->window());
+  if (!video.xSession().watch(adopted->window(), error)) return reportFailure(error);
+  unwatched.reset();
   TerminalConsole console;
   const auto restartAfter = std::chrono::duration_cast<ScreensaverHost::Clock::duration>(
       std::chrono::duration<double, std::ratio<60>>(settings.restartMinutes));

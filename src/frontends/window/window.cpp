@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/program.hpp"
@@ -56,6 +57,10 @@ std::optional<int> runWindow(PaceSettings pace, Scaling scaling, std::string& no
   // quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   chooseVideoDrivers();
+  // Until the window is watched, a server that never answers would hold
+  // every stop signal off; nothing is on the screen yet to put back.
+  std::optional<StopSignals::EndAtOnce> unwatched;
+  unwatched.emplace();
   SdlVideo video;
   if (!video.ok()) {
     // Told to stop while looking for a display: no other frontend is tried.
@@ -80,7 +85,8 @@ std::optional<int> runWindow(PaceSettings pace, Scaling scaling, std::string& no
   }
   setWindowIcon(window.get());
   // The session outlives the window, so that its destruction is watched too.
-  video.xSession().watch(window.get());
+  if (std::string error; !video.xSession().watch(window.get(), error)) return reportFailure(error);
+  unwatched.reset();
   SDL_ShowWindow(window.get());
   // Keys are read from key events alone.
   SDL_StopTextInput();

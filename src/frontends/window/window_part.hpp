@@ -21,6 +21,7 @@ struct WindowPart {
   // status checked for the part's own writes to standard output.
   std::optional<int> (*runWindow)(PaceSettings pace, Scaling scaling, std::string& noDisplayReason);
   int (*runScreensaver)(PaceSettings pace, const ScreensaverSettings& settings);
+  bool whole() const { return runWindow != nullptr && runScreensaver != nullptr; }
 };
 
 }  // namespace lattice

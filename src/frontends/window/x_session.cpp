@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <system_error>
 
 #include "frontends/common/process/command_name.hpp"
 #include "frontends/common/process/stop_signals.hpp"
@@ -83,15 +84,23 @@ void XSession::addConnection(void* display) {
 
 void XSession::watchWindow(unsigned long window) { watchedWindow = window; }
 
-void XSession::watch(SDL_Window* window) {
+bool XSession::watch(SDL_Window* window, std::string& error) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
   sdlDisplay = info.info.x11.display;
   watchedWindow = info.info.x11.window;
   takeLossOf(sdlDisplay);
   watching = true;
-  thread_ = std::thread([this] { watchdog(); });
+  try {
+    thread_ = std::thread([this] { watchdog(); });
+  } catch (const std::system_error& failure) {
+    watching = false;
+    sdlDisplay = nullptr;
+    error = std::string("cannot start a thread to watch the X server: ") + failure.code().message();
+    return false;
+  }
+  return true;
 }
 
 void XSession::stop() {

@@ -25,6 +25,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace lattice {
@@ -52,8 +53,10 @@ class XSession {
   static void watchWindow(unsigned long window);
 
   // Watches `window`, the one that stays, and its connection, and starts
-  // the watchdog.
-  void watch(SDL_Window* window);
+  // the watchdog. False, with the reason in `error`, when the watchdog
+  // cannot start (a limit on the user's processes): the run cannot be
+  // ended safely then, and does not begin.
+  bool watch(SDL_Window* window, std::string& error);
 
   // Takes pending X errors in, then stops the watchdog: before the
   // connections are closed. Once the server is lost, SDL must not be shut

@@ -53,9 +53,11 @@ std::string quotedExcerpt(std::string_view text) {
   constexpr std::size_t kLongest = 40;
   std::string shown = printable(text.substr(0, kLongest + 1));
   if (text.size() <= kLongest && shown.size() <= kLongest) return "'" + shown + "'";
+  // A text of forty bytes or fewer can still show as more (escapes): the
+  // first cut is then its end, where there is no byte to look at.
   std::size_t cut = std::min(text.size(), kLongest);
   for (;; --cut) {
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     shown = printable(text.substr(0, cut));
     if (shown.size() <= kLongest || cut == 0) break;
   }

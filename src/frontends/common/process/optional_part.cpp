@@ -15,6 +15,13 @@ std::string partMissing(std::string_view need, std::string_view name, std::strin
       return needs + ": " + install;
     case PartProblem::Kind::Unloadable:
       return needs + ", which cannot be loaded (" + problem.detail + "): re" + install;
+    case PartProblem::Kind::Broken:
+      return needs + ", but " + problem.path + " is broken (" + problem.detail + "): re" + install;
+    case PartProblem::Kind::NoMemory:
+      return needs + ", but there is not enough memory to load it (" + problem.detail + ")" +
+             (problem.memoryLimited ? ": the limit on the memory of this process (ulimit -v) is too low" : "");
+    case PartProblem::Kind::NoFolder:
+      return needs + ", but the program cannot tell where it is installed (" + problem.detail + ")";
     case PartProblem::Kind::OtherVersion:
       break;
   }

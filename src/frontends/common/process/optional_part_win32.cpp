@@ -24,14 +24,17 @@ std::string withoutLastName(const std::string& path) {
 
 }  // namespace
 
-std::string partFolder() {
+std::string partFolder(std::string& error, const char*) {
   char program[MAX_PATH * 4];
   const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
-  if (length == 0 || length >= sizeof program) return "";
+  if (length == 0 || length >= sizeof program) {
+    error = "the program's own file name: " + systemMessage(GetLastError());
+    return "";
+  }
   return withoutLastName(withoutLastName(std::string(program, length))) + "\\lib\\" + kCommandName;
 }
 
-const PartHeader* loadPartEntry(const std::string& folder, std::string_view name, PartProblem& problem) {
+const PartHeader* loadPartEntry(const std::string& folder, std::string_view name, PartProblem& problem, std::size_t) {
   problem = PartProblem{};
   problem.path = folder + "\\" + std::string(name) + ".dll";
   if (GetFileAttributesW(widePath(problem.path).c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -46,6 +49,11 @@ const PartHeader* loadPartEntry(const std::string& folder, std::string_view name
     return nullptr;
   }
   const auto* header = reinterpret_cast<const PartHeader*>(entry);
+  if (header->programVersion == nullptr) {
+    problem.kind = PartProblem::Kind::Broken;
+    problem.detail = "its entry names no version";
+    return nullptr;
+  }
   if (std::strcmp(header->programVersion, kProgramVersion) != 0) {
     problem.kind = PartProblem::Kind::OtherVersion;
     problem.detail = header->programVersion;

@@ -58,6 +58,19 @@ class StopSignals {
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
+  // While one exists, a library call waits in a way that no signal
+  // interrupts (Xlib connecting to a server that never answers, or reading
+  // an endless authority file, retries after EINTR) and nothing of the
+  // run needs putting back yet: a stop signal, one that came before
+  // included, ends the process at once, as the run would end after it.
+  class EndAtOnce {
+   public:
+    EndAtOnce();
+    ~EndAtOnce();
+    EndAtOnce(const EndAtOnce&) = delete;
+    EndAtOnce& operator=(const EndAtOnce&) = delete;
+  };
+
   // The signal that ends the run, 0 while none came.
   static int received();
   // True when a signal has come that will end the process.

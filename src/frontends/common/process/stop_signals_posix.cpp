@@ -44,6 +44,9 @@ bool gCatching = false;
 bool gInterruptsEndTheProcess = true;
 // The run has done its last act: no signal ends it any more.
 volatile std::sig_atomic_t gComplete = 0;
+// A library is waiting in a way no signal interrupts: a stop signal ends
+// the process from the handler.
+volatile std::sig_atomic_t gEndAtOnce = 0;
 
 volatile std::sig_atomic_t gCrashResetFd = -1;
 char gCrashReset[64];
@@ -64,6 +67,20 @@ bool isOwnFileSizeLimit(int signal, const siginfo_t* info) {
   return signal == SIGXFSZ && info != nullptr && info->si_code == SI_USER && info->si_pid == getpid();
 }
 
+// Ends the process as the run would end after `signal`: with status 0 where
+// an interrupt ends the cartoon, else by the signal. Async-signal-safe.
+void endAtOnce(int signal) {
+  if (isInterrupt(signal) && !gInterruptsEndTheProcess) _exit(0);
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigaction(signal, &byDefault, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+}
+
 extern "C" void noteSignal(int signal, siginfo_t* info, void*) {
   const int savedErrno = errno;
   // The run is done, its files in place: it ends as it would have, at once.
@@ -78,6 +95,7 @@ extern "C" void noteSignal(int signal, siginfo_t* info, void*) {
   } else if (gReceived == 0) {
     gOwnBrokenPipe = signal == SIGPIPE && info != nullptr && info->si_code == SI_USER && info->si_pid == getpid();
     gReceived = signal;
+    if (gEndAtOnce && !gOwnBrokenPipe) endAtOnce(signal);
   }
   if (gWakeWrite >= 0) {
     const char byte = 0;
@@ -175,6 +193,15 @@ StopSignals::~StopSignals() {
   gReceived = 0;
   if (signal != 0 && !gComplete && !(interrupts_ == Interrupts::EndTheCartoon && isInterrupt(signal))) endBy(signal);
 }
+
+StopSignals::EndAtOnce::EndAtOnce() {
+  if (!gCatching) return;
+  gEndAtOnce = 1;
+  // One that came before ends the process here.
+  if (const int signal = gReceived; signal != 0 && !gOwnBrokenPipe) endAtOnce(signal);
+}
+
+StopSignals::EndAtOnce::~EndAtOnce() { gEndAtOnce = 0; }
 
 int StopSignals::received() { return gReceived; }
 
