@@ -68,7 +68,7 @@ void Program::CommitStep() {
   ++commits_;
   host_.stepCommitted(commits_);
   pageCounter = pageCounter + 1;
-  if (pageCounter > 6) pageCounter = 1;
+  if (pageCounter > kLastFramePage) pageCounter = kFirstFramePage;
   // Playback never returns, so the drawing routines that called us are
   // never resumed.
   if (PollKey() == KeyString::ofCode(kEnterCode)) PlayBack();
@@ -80,21 +80,21 @@ void Program::PlayBack() {
   if (uncopiedPage_ != 0) display_.CopyPage(uncopiedPage_, 0);
   uncopiedPage_ = 0;
   if (!host_.playbackStarting()) EndProgram();
-  pageCounter = 1;
+  pageCounter = kFirstFramePage;
   for (;;) {
     display_.CopyPage(pageNumber(), 0);
     host_.frameShown(frameDelay);
     PaceFrame();
     pageCounter = pageCounter + 1;
-    if (pageCounter > 6) pageCounter = 1;
+    if (pageCounter > kLastFramePage) pageCounter = kFirstFramePage;
     if (PollKey() == KeyString::ofCode(kEnterCode)) EndProgram();
   }
 }
 
 void Program::PaceFrame() {
   lastKey = PollKey();
-  if (lastKey.substring(2, 1) == KeyString::ofCode(kLeftArrowScan)) frameDelay = frameDelay * 2;
-  if (lastKey.substring(2, 1) == KeyString::ofCode(kRightArrowScan)) frameDelay = frameDelay / 2;
+  if (lastKey.secondCharacter() == KeyString::ofCode(kLeftArrowScan)) frameDelay = frameDelay * 2;
+  if (lastKey.secondCharacter() == KeyString::ofCode(kRightArrowScan)) frameDelay = frameDelay / 2;
   if (lastKey == KeyString::ofCode(kEscCode)) EndProgram();
   if (frameDelay < 1) frameDelay = 1;
   host_.waitPasses(waitPassCount(frameDelay));

@@ -98,6 +98,12 @@ class Program {
   int uncopiedPage_ = 0;
 };
 
+// The frame pages: each step commit draws on the next of them, cycling, and
+// playback shows them in turn from the first.
+inline constexpr int kFirstFramePage = 1;
+inline constexpr int kLastFramePage = 6;
+inline constexpr int kFramePageCount = kLastFramePage - kFirstFramePage + 1;
+
 // Makes a program on `host` and runs it from StartUp to its end. The
 // program lives on the heap: its eight pages are half a megabyte.
 void runProgram(Host& host, SceneEntry scene);

@@ -42,7 +42,9 @@ class StopSignals {
   // window and the terminal: exit status 0), or the process, as every other
   // signal does (the headless run and the export).
   enum class Interrupts { EndTheCartoon, EndTheProcess };
-  // SIGWINCH: ignored, or noted for takeResize() (the terminal).
+  // SIGWINCH and SIGCONT: ignored, or noted for takeResize() and
+  // takeContinued() (the terminal, which a job control shell may have set
+  // back to its own mode while the process was stopped).
   enum class Resize { Ignore, Notice };
 
   // Installs the handlers, without SA_RESTART, so that a system call that
@@ -73,6 +75,8 @@ class StopSignals {
   static void forgetOwnBrokenPipe();
   // True once per SIGWINCH (with Resize::Notice).
   static bool takeResize();
+  // True once per SIGCONT (with Resize::Notice).
+  static bool takeContinued();
   // Readable when a signal has arrived since the last drainWake(); -1
   // without a catcher. The flags above, not the bytes, say what came.
   static int wakeFd();
