@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "platform/display_surface.hpp"
+#include "platform/fpu_precision.hpp"
 #include "platform/host.hpp"
 #include "platform/key_string.hpp"
 #include "platform/keyboard.hpp"
@@ -71,7 +72,12 @@ class Program {
   void PaceFrame();
   [[noreturn]] void EndProgram();
 
-  KeyString PollKey() { return keyboard_.PollKey(); }
+  // The host's key collection may have changed the x87's control word.
+  KeyString PollKey() {
+    KeyString key = keyboard_.PollKey();
+    FpuPrecision::keep();
+    return key;
+  }
   DisplaySurface& display() { return display_; }
   const DisplaySurface& display() const { return display_; }
   Keyboard& keyboard() { return keyboard_; }

@@ -26,11 +26,13 @@
 // its handler puts the terminal back itself, with async-signal-safe calls only, and lets
 // the signal take its course.
 
-#include <termios.h>
-
 #include <chrono>
 #include <csignal>
 #include <string_view>
+
+// The terminal's settings, for a crash to put back: only a POSIX terminal
+// has them.
+struct termios;
 
 namespace lattice {
 
