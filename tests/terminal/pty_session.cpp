@@ -58,6 +58,7 @@ PtySession::PtySession(PtyOptions options, std::function<int()> body) {
       setenv("TERM", options.term->c_str(), 1);
     else
       unsetenv("TERM");
+    setenv("LC_ALL", options.locale.c_str(), 1);
     for (const int number : options.ignoredSignals) std::signal(number, SIG_IGN);
     // A signal that dumps core ends some tests: no core file.
     const rlimit noCore{0, 0};

@@ -25,6 +25,9 @@ struct PtyOptions {
   int cellHeight = 0;
   // TERM in the child; none unsets it.
   std::optional<std::string> term = "xterm-256color";
+  // LC_ALL in the child: a UTF-8 locale, as a terminal user's is, whatever
+  // the test's own (C.UTF-8 is on every Debian system, generated or not).
+  std::string locale = "C.UTF-8";
   // Ignored in the child before it starts, as nohup and trap '' leave them.
   std::vector<int> ignoredSignals;
 };

@@ -187,6 +187,33 @@ TEST(TerminalRun, PrintsOneClearsItThenShowsThePicture) {
   expectEndedWithStatus0(session);
 }
 
+// In a locale whose character set is not UTF-8 (the C locale's, or one that
+// is named but not generated) the picture is spaces on coloured
+// backgrounds: no byte past ASCII reaches the terminal.
+TEST(TerminalRun, WithoutUtf8ThePictureIsColouredSpaces) {
+  for (const char* locale : {"C", "POSIX", "xx_XX.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    PtyOptions options;
+    options.locale = locale;
+    PtySession session(options, [] { return run(&shortScene); });
+    ASSERT_TRUE(session.waitForOutput(kOpenPicture));
+    // A cell lit in one of the 256 colours: a background and a space.
+    const std::regex litCell("\x1b\\[[0-9;]*48;5;[0-9]+m ");
+    std::smatch lit;
+    const auto drawn = std::chrono::steady_clock::now() + 20s;
+    while (!std::regex_search(session.output(), lit, litCell) && std::chrono::steady_clock::now() < drawn)
+      session.waitForOutput("\x1b[", 1s, session.output().size());
+    EXPECT_FALSE(lit.empty()) << ::testing::PrintToString(session.output().substr(0, 200));
+    pressUntilItEnds(session, "\x1b");
+    expectEndedWithStatus0(session);
+    const std::string& out = session.output();
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        << "a byte past ASCII at "
+        << std::find_if(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+               out.begin();
+  }
+}
+
 // The end of every run: the picture's screen closed, the text screen left
 // blank, the user's own screen back, and nothing sent after that. (A press
 // that crossed the end is echoed by the terminal once its usual mode is back,
