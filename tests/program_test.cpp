@@ -73,16 +73,18 @@ void markEachFramePage(Program& program) {
   }
 }
 
+// Program::run() returns 0 whatever the run met, a run-time error included:
+// that the process ends with that status is checked from outside
+// (headless_cli_test). Here a run's end is what its host was told.
 struct ProgramRun {
   std::unique_ptr<ScheduleHost> host;
-  int status = -1;
   const DisplaySurface& display() const { return host->program().display(); }
 };
 
 ProgramRun runWith(SceneEntry scene, const std::string& keys) {
   ProgramRun run;
   run.host = std::make_unique<ScheduleHost>(keys);
-  run.status = run.host->run(scene);
+  run.host->run(scene);
   return run;
 }
 
@@ -111,7 +113,7 @@ TEST(StartUp, PrintsAndClearsTheTextThenHandsTheSceneItsState) {
     program.EndProgram();
   };
   ScheduleHost host;
-  EXPECT_EQ(host.run(capture), 0);
+  host.run(capture);
   EXPECT_EQ(host.textScreen, "1\n<clear>");
   EXPECT_EQ(seen.frameDelay, 23.0f);
   EXPECT_EQ(seen.piBits, 0x40490F4Fu);
@@ -219,7 +221,6 @@ TEST(CommitStep, AHostThatWatchesNoStepFindsTheSameVisualPageWhenPlaybackBegins)
 
 TEST(PlayBack, CyclesTheFramePagesFromPageOne) {
   ProgramRun run = runWith(markEachFramePage, secondPoll(14) + ":enter");
-  EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.host->framePages, (std::vector<int>{1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 1, 2}));
   EXPECT_EQ(run.host->waits.size(), 14u);
   EXPECT_EQ(run.host->endings, 1);
@@ -317,7 +318,6 @@ TEST(PaceFrame, TheHundredAndTwentyFourthDoublingStopsWithOverflow) {
   for (int frame = 1; frame <= 130; ++frame) keys += firstPoll(frame) + ":left,";
   keys += secondPoll(140) + ":enter";
   ProgramRun run = runWith(markEachFramePage, keys);
-  EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.host->waits.size(), 123u);
   EXPECT_EQ(run.host->waits.back(), 23.0 * std::ldexp(1.0, 123));
   EXPECT_TRUE(std::regex_match(run.host->standardOutput,
@@ -348,7 +348,7 @@ TEST(RunTimeErrorStop, PromptsForAKeyOnlyOnTheConsole) {
   };
   InteractiveHost host;
   auto program = std::make_unique<Program>(host, divideByZero);
-  EXPECT_EQ(program->run(), 0);
+  program->run();
   EXPECT_TRUE(std::regex_match(host.standardOutput,
                                std::regex("\r\nDivision by zero in module LATTICE  at address [0-9A-F]{4}:[0-9A-F]{4}"
                                           "\r\n\r\nHit any key to return to system<pause><key>\r\n")))
@@ -358,8 +358,9 @@ TEST(RunTimeErrorStop, PromptsForAKeyOnlyOnTheConsole) {
 
   RecordingHost quiet;
   auto again = std::make_unique<Program>(quiet, divideByZero);
-  EXPECT_EQ(again->run(), 0);
+  again->run();
   EXPECT_EQ(quiet.standardOutput.find("Hit any key"), std::string::npos);
+  EXPECT_EQ(quiet.endings, 1);
 }
 
 TEST(RunTimeErrorStop, TheAddressNamesTheFailingOperation) {
