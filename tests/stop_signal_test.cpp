@@ -19,6 +19,7 @@
 #include "support/child_process.hpp"
 #include "support/command.hpp"
 #include "support/process_state.hpp"
+#include "support/random_seed.hpp"
 
 namespace lattice {
 namespace {
@@ -173,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Signals at any moment of a short run: the status and the files agree.
 TEST(SignalAtARandomMoment, StatusAndFilesAgree) {
-  std::mt19937 random(std::random_device{}());
+  const testing::RandomSeed seed;
+  SCOPED_TRACE(seed.note());
+  std::mt19937 random(seed.value());
   for (const WritingRun& run : {kShortHeadlessRun, kPngRun}) {
     SCOPED_TRACE(run.name);
     // How long the run takes here, to spread the signals over it.
