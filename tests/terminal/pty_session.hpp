@@ -43,6 +43,13 @@ class PtySession {
   // `text` or the time is up; returns whether it did.
   bool waitForOutput(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20),
                      std::size_t from = 0);
+  // Reads the terminal until `done` holds for its output so far or the time
+  // is up; returns whether it held.
+  bool waitUntil(const std::function<bool(const std::string&)>& done,
+                 std::chrono::milliseconds limit = std::chrono::seconds(20));
+  // Reads the terminal until the child has read everything typed on it, or
+  // the time is up; returns whether it had.
+  bool waitForInputTaken(std::chrono::milliseconds limit = std::chrono::seconds(20));
   // Everything the child has written to the terminal so far.
   const std::string& output() const { return output_; }
   // Standard output when it is a pipe: read to the end (after the exit).
