@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/scripted_host.hpp"
+#include "frontends/common/hosts/scripted_host.hpp"
 #include "plain_rendition.hpp"
 #ifdef LATTICE_PROGRAM
 #include <unistd.h>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frontends/common/scripted_host.hpp"
+#include "frontends/common/hosts/scripted_host.hpp"
 #include "frontends/terminal/cell_picture.hpp"
 #include "scene/scene.hpp"
 

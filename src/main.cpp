@@ -8,8 +8,8 @@
 
 #include "cli/options.hpp"
 #include "cli/run_frontend.hpp"
-#include "frontends/common/failure_report.hpp"
-#include "frontends/common/standard_output.hpp"
+#include "frontends/common/outputs/standard_output.hpp"
+#include "frontends/common/process/failure_report.hpp"
 
 namespace {
 

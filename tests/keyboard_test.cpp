@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frontends/common/key_script.hpp"
+#include "frontends/common/hosts/key_script.hpp"
 #include "platform/run_time_error.hpp"
 
 namespace lattice {

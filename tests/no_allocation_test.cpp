@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "frontends/common/scripted_host.hpp"
+#include "frontends/common/hosts/scripted_host.hpp"
 #include "platform/program_end.hpp"
 
 namespace {
@@ -48,7 +48,7 @@ namespace {
 class CountingHost final : public ScriptedHost {
  public:
   using ScriptedHost::ScriptedHost;
-  void programStarting(const DisplaySurface&) override { counting = true; }
+  void programStarting(DisplaySurface&, TypeAheadBuffer&) override { counting = true; }
   // Every commit copies its page, as for a frontend that shows it.
   bool watchesEveryStep() const override { return true; }
   void stepCommitted(std::uint64_t) override { ++commits; }

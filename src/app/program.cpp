@@ -1,6 +1,7 @@
 #include "app/program.hpp"
 
 #include <cmath>
+#include <memory>
 
 #include "platform/program_end.hpp"
 #include "platform/run_time_error.hpp"
@@ -13,9 +14,9 @@ constexpr std::uint32_t kPiValueBits = 0x40490F4F;  // 3.1415594, a little below
 
 Program::Program(Host& host, SceneEntry scene) : host_(host), scene_(scene), display_(host), keyboard_(host) {}
 
-int Program::run() {
+void Program::run() {
   try {
-    host_.programStarting(display_);
+    host_.programStarting(display_, keyboard_.buffer());
     StartUp();
   } catch (const ProgramEnd&) {
   } catch (const RunTimeError& error) {
@@ -25,8 +26,9 @@ int Program::run() {
     }
   }
   host_.programEnded();
-  return 0;
 }
+
+void runProgram(Host& host, SceneEntry scene) { std::make_unique<Program>(host, scene)->run(); }
 
 void Program::stopWithReport(const RunTimeError& error) {
   host_.writeStandardOutput(formatReport(error));

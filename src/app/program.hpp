@@ -61,8 +61,9 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // The whole run, from StartUp to its end; returns the exit status (0).
-  int run();
+  // The whole run, from StartUp to its end. Every ending is an ordinary
+  // one: the run-time error report is part of the program.
+  void run();
 
   [[noreturn]] void StartUp();
   void CommitStep();
@@ -96,6 +97,10 @@ class Program {
   // The page whose copy onto the visual page a commit left out, 0 for none.
   int uncopiedPage_ = 0;
 };
+
+// Makes a program on `host` and runs it from StartUp to its end. The
+// program lives on the heap: its eight pages are half a megabyte.
+void runProgram(Host& host, SceneEntry scene);
 
 // The pause between playback frames that StartUp sets, in passes of the
 // wait's count-down.

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "frontends/common/decimal_number.hpp"
-#include "frontends/common/speed_factor.hpp"
-#include "frontends/common/word_list.hpp"
-#include "frontends/window/window_id.hpp"
+#include "frontends/common/hosts/decimal_number.hpp"
+#include "frontends/common/hosts/speed_factor.hpp"
+#include "frontends/common/process/word_list.hpp"
+#include "frontends/window/window_settings.hpp"
 
 namespace lattice {
 

@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "cli/option_table.hpp"
-#include "frontends/common/command_name.hpp"
-#include "frontends/common/failure_report.hpp"
-#include "frontends/common/program_version.hpp"
-#include "frontends/common/word_list.hpp"
+#include "frontends/common/process/command_name.hpp"
+#include "frontends/common/process/failure_report.hpp"
+#include "frontends/common/process/program_version.hpp"
+#include "frontends/common/process/word_list.hpp"
 
 namespace lattice {
 

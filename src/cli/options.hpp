@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/pace.hpp"
-#include "frontends/export/export.hpp"
-#include "frontends/headless/headless.hpp"
-#include "frontends/terminal/graphics_choice.hpp"
-#include "frontends/window/picture_placement.hpp"
-#include "frontends/window/screensaver.hpp"
+#include "frontends/common/hosts/pace.hpp"
+#include "frontends/export/export_settings.hpp"
+#include "frontends/headless/headless_settings.hpp"
+#include "frontends/terminal/terminal_settings.hpp"
+#include "frontends/window/window_settings.hpp"
 
 namespace lattice {
 

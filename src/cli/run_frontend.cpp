@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "frontends/common/command_name.hpp"
-#include "frontends/common/console.hpp"
-#include "frontends/common/failure_report.hpp"
-#include "frontends/common/optional_part.hpp"
+#include "frontends/common/console/console.hpp"
+#include "frontends/common/process/command_name.hpp"
+#include "frontends/common/process/failure_report.hpp"
+#include "frontends/common/process/optional_part.hpp"
 #include "frontends/export/export.hpp"
 #include "frontends/headless/headless.hpp"
 #include "frontends/terminal/terminal_frontend.hpp"

@@ -1,10 +1,15 @@
 #pragma once
 // Everything the program needs from the machine it runs on, as one interface
-// that each frontend (window, terminal, headless, export) implements: the
-// start-up text screen, the keyboard feed, the real-time cost of the modelled
-// operations, standard output and the console of the error report.
+// that each frontend (the window, the screensaver, the terminal, the web
+// page, the headless run, the export) implements: the start-up text screen,
+// the keyboard feed, the real-time cost of the modelled operations, standard
+// output and the console of the error report.
 //
-// Any of these calls may throw ProgramEnd to end the run at once.
+// The one exception that may leave any of these calls is ProgramEnd
+// (program_end.hpp), which ends the run at once; programEnded() is still
+// called after it. A host that wants the run to start over (the
+// screensaver) ends it with ProgramEnd and starts another. Nothing else may
+// be thrown through the program: it would skip programEnded().
 
 #include <cstdint>
 #include <string_view>
@@ -17,8 +22,12 @@ namespace lattice {
 
 class Host : public TextScreen, public KeyFeed {
  public:
-  // The program is about to run: the display exists and holds the text mode.
-  virtual void programStarting(const DisplaySurface& /*display*/) {}
+  // The program is about to run on this host: its display exists and holds
+  // the text mode, its type-ahead buffer is empty. This is how a host meets
+  // the program it serves: one that shows the pages keeps the display (and
+  // may observe it), one that takes keys as they come keeps the buffer to
+  // put them in. Both live until programEnded() has returned.
+  virtual void programStarting(DisplaySurface& /*display*/, TypeAheadBuffer& /*typeAhead*/) {}
 
   // Whether anything looks at the visual page between one step commit and
   // the next (a frontend that shows it, an observer that samples it). When

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/pace.hpp"
+#include "frontends/common/hosts/pace.hpp"
 #include "frontends/export/export.hpp"
 #include "support/command.hpp"
 

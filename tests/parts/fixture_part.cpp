@@ -2,7 +2,7 @@
 // for another version of the program (the version named by
 // LATTICE_FIXTURE_VERSION), or without an entry at all.
 
-#include "frontends/common/optional_part.hpp"
+#include "frontends/common/process/optional_part.hpp"
 
 #ifdef LATTICE_FIXTURE_VERSION
 extern "C" [[gnu::visibility("default")]] const lattice::PartHeader lattice_part_entry{LATTICE_FIXTURE_VERSION};

@@ -5,7 +5,7 @@
 // other run, the automatic one without a display among them, goes on as if
 // there were no parts to load.
 
-#include "frontends/common/optional_part.hpp"
+#include "frontends/common/process/optional_part.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frontends/common/program_version.hpp"
+#include "frontends/common/process/program_version.hpp"
 #include "support/command.hpp"
 
 namespace lattice {

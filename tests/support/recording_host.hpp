@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/scripted_host.hpp"
+#include "frontends/common/hosts/scripted_host.hpp"
 #include "platform/program_end.hpp"
 
 namespace lattice::testing {

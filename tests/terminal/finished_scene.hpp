@@ -3,7 +3,7 @@
 // drawing ends: the frame pages 1 to 6 that playback shows.
 
 #include "app/program.hpp"
-#include "frontends/common/scripted_host.hpp"
+#include "frontends/common/hosts/scripted_host.hpp"
 
 namespace lattice::testing {
 

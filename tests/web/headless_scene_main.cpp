@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "frontends/common/key_script.hpp"
+#include "frontends/common/hosts/key_script.hpp"
 #include "frontends/headless/headless.hpp"
 
 int main(int argc, char** argv) {

@@ -1,11 +1,11 @@
 // Window ids as XScreenSaver (XSCREENSAVER_WINDOW) and users (--window-id)
 // write them.
 
-#include "frontends/window/window_id.hpp"
-
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include "frontends/window/window_settings.hpp"
 
 namespace lattice {
 namespace {

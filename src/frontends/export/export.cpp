@@ -1,19 +1,17 @@
 #include "frontends/export/export.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "frontends/common/atomic_file.hpp"
-#include "frontends/common/command_name.hpp"
-#include "frontends/common/failure_report.hpp"
-#include "frontends/common/optional_part.hpp"
-#include "frontends/common/stop_signals.hpp"
-#include "frontends/common/word_list.hpp"
+#include "frontends/common/outputs/atomic_file.hpp"
+#include "frontends/common/process/command_name.hpp"
+#include "frontends/common/process/failure_report.hpp"
+#include "frontends/common/process/optional_part.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 #include "frontends/export/animation.hpp"
 #include "frontends/export/gif_animation.hpp"
 #include "frontends/export/page_scale.hpp"
@@ -189,38 +187,6 @@ class Exporter {
 };
 
 }  // namespace
-
-std::optional<ExportFormat> exportFormatOf(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
-  std::string extension = path.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const ExportFormat format : kExportFormats) {
-    if (extension == extensionOf(format)) return format;
-  }
-  return std::nullopt;
-}
-
-std::string_view extensionOf(ExportFormat format) {
-  switch (format) {
-    case ExportFormat::Gif:
-      return ".gif";
-    case ExportFormat::Webp:
-      return ".webp";
-    case ExportFormat::Mp4:
-      return ".mp4";
-    case ExportFormat::Png:
-      break;
-  }
-  return ".png";
-}
-
-std::string exportExtensions() {
-  std::vector<std::string> extensions;
-  for (const ExportFormat format : kExportFormats) extensions.emplace_back(extensionOf(format));
-  return wordList(extensions);
-}
 
 int runExport(const ExportSettings& options) {
   const std::string& target = options.path;

@@ -1,6 +1,6 @@
 #include "frontends/export/scene_capture.hpp"
 
-#include "frontends/common/scripted_host.hpp"
+#include "frontends/common/hosts/scripted_host.hpp"
 #include "platform/program_end.hpp"
 
 namespace lattice {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "frontends/common/key_script.hpp"
+#include "frontends/common/hosts/key_script.hpp"
 #include "platform/display_surface.hpp"
 
 namespace lattice {

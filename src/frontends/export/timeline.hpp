@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "frontends/common/pace.hpp"
+#include "frontends/common/hosts/pace.hpp"
 
 namespace lattice {
 

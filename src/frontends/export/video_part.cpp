@@ -2,7 +2,7 @@
 
 #include "frontends/export/video_part.hpp"
 
-#include "frontends/common/program_version.hpp"
+#include "frontends/common/process/program_version.hpp"
 #include "frontends/export/mp4_video.hpp"
 
 namespace lattice {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "frontends/common/optional_part.hpp"
+#include "frontends/common/process/optional_part.hpp"
 #include "frontends/export/frame_encoder.hpp"
 
 namespace lattice {

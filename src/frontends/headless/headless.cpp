@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "frontends/common/atomic_file.hpp"
-#include "frontends/common/failure_report.hpp"
-#include "frontends/common/output_path.hpp"
-#include "frontends/common/scripted_host.hpp"
-#include "frontends/common/stop_signals.hpp"
+#include "frontends/common/hosts/scripted_host.hpp"
+#include "frontends/common/outputs/atomic_file.hpp"
+#include "frontends/common/outputs/output_path.hpp"
+#include "frontends/common/process/failure_report.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 #include "frontends/headless/plot_trace.hpp"
 #include "platform/program_end.hpp"
 
@@ -24,10 +24,10 @@ class HeadlessHost final : public ScriptedHost {
   HeadlessHost(std::vector<ScriptedKey> keys, AtomicFile* dump, AtomicFile* trace)
       : ScriptedHost(std::move(keys)), dump_(dump), trace_(trace) {}
 
-  void programStarting(const DisplaySurface&) override {
+  void programStarting(DisplaySurface& display, TypeAheadBuffer&) override {
     if (!trace_) return;
     tracer_.emplace(program(), trace_->file());
-    program().display().setObserver(&*tracer_);
+    display.setObserver(&*tracer_);
   }
   // A signal ends the run at its next keyboard poll.
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override {
@@ -101,10 +101,10 @@ int runHeadless(const HeadlessOptions& options) {
   }
 
   HeadlessHost host(options.keys, dump.get(), trace.get());
-  const int status = host.run();
+  host.run();
   // A signal from here on either comes before the files are replaced, which
   // it then prevents, or lets the run complete.
-  if (StopSignals::received() != 0) return status;  // nothing is kept: the catcher ends the process
+  if (StopSignals::received() != 0) return 0;  // nothing is kept: the catcher ends the process
   std::string error;
   // A stream first: what it was sent cannot be taken back, and a file is
   // replaced only once the stream has had everything. A run can end before
@@ -119,7 +119,7 @@ int runHeadless(const HeadlessOptions& options) {
     error = dump->error();
   else
     StopSignals::runComplete();
-  return error.empty() ? status : reportFailure(error);
+  return error.empty() ? 0 : reportFailure(error);
 }
 
 }  // namespace lattice

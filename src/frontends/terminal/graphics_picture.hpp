@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/terminal/graphics_choice.hpp"
 #include "frontends/terminal/terminal_replies.hpp"
+#include "frontends/terminal/terminal_settings.hpp"
 #include "platform/display_surface.hpp"
 
 namespace lattice {

@@ -5,13 +5,12 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "app/program.hpp"
-#include "frontends/common/failure_report.hpp"
-#include "frontends/common/stop_signals.hpp"
+#include "frontends/common/process/failure_report.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 #include "frontends/terminal/cursor_addressing.hpp"
 #include "frontends/terminal/terminal_host.hpp"
 
@@ -54,10 +53,8 @@ int runTerminal(PaceSettings pace, GraphicsChoice graphics, SceneEntry scene) {
     return reportFailure("this terminal cannot show the picture: it cannot move its cursor (" + describeTerm(term) +
                          ")");
   TerminalHost host(console, pace, colourDepthFrom(std::getenv("COLORTERM"), term), graphics, localeHasHalfBlocks());
-  auto program = std::make_unique<Program>(host, scene);
-  host.attach(*program);
-  program->display().setObserver(&host);
-  return program->run();
+  runProgram(host, scene);
+  return 0;
 }
 
 }  // namespace lattice

@@ -5,8 +5,8 @@
 // mode, paced like the window.
 
 #include "app/program.hpp"
-#include "frontends/common/pace.hpp"
-#include "frontends/terminal/graphics_choice.hpp"
+#include "frontends/common/hosts/pace.hpp"
+#include "frontends/terminal/terminal_settings.hpp"
 #include "scene/scene.hpp"
 
 namespace lattice {

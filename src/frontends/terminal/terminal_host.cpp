@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "frontends/common/terminal_wait.hpp"
+#include "frontends/terminal/terminal_wait.hpp"
 #include "platform/program_end.hpp"
 
 namespace lattice {
@@ -36,7 +36,11 @@ TerminalHost::TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDe
 
 TerminalHost::~TerminalHost() { restoreTerminal(); }
 
-void TerminalHost::attach(Program& program) { program_ = &program; }
+void TerminalHost::programStarting(DisplaySurface& display, TypeAheadBuffer& typeAhead) {
+  display_ = &display;
+  typeAhead_ = &typeAhead;
+  display.setObserver(this);
+}
 
 void TerminalHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
   takeWaitingInput();
@@ -72,7 +76,7 @@ void TerminalHost::restoreTerminal() {
 }
 
 bool TerminalHost::presentWanted() const {
-  return pageChanged_ && !pictureDone_ && program_ != nullptr && program_->display().inGraphicsMode();
+  return pageChanged_ && !pictureDone_ && display_ != nullptr && display_->inGraphicsMode();
 }
 
 void TerminalHost::sleepUntil(Clock::time_point deadline) {
@@ -135,7 +139,7 @@ void TerminalHost::decodeKeys() {
 }
 
 void TerminalHost::push(std::optional<KeyEntry> key) {
-  if (key && program_ != nullptr) program_->keyboard().buffer().push(*key);
+  if (key && typeAhead_ != nullptr) typeAhead_->push(*key);
 }
 
 std::optional<TerminalHost::Clock::time_point> TerminalHost::decoderDeadline() const {
@@ -157,9 +161,9 @@ void TerminalHost::presentIfDue(Clock::time_point now) {
   if (!presentWanted() || now < nextPresent_) return;
   if (!pictureOpen_) openPicture();
   output_.clear();
-  const Page& page = program_->display().page(kDisplayPage);
+  const Page& page = display_->page(kDisplayPage);
   if (graphicsShown_)
-    graphics_->render(page, program_->display().palette(), output_);
+    graphics_->render(page, display_->palette(), output_);
   else
     cells_->render(page, output_);
   console_.writeTerminal(output_);

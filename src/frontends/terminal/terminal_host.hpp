@@ -7,15 +7,15 @@
 #include <string>
 
 #include "app/program.hpp"
-#include "frontends/common/console_host.hpp"
-#include "frontends/common/paced_host.hpp"
-#include "frontends/common/raw_mode.hpp"
-#include "frontends/common/stop_signals.hpp"
+#include "frontends/common/console/console_host.hpp"
+#include "frontends/common/hosts/paced_host.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 #include "frontends/terminal/cell_picture.hpp"
-#include "frontends/terminal/graphics_choice.hpp"
 #include "frontends/terminal/graphics_picture.hpp"
 #include "frontends/terminal/key_decoder.hpp"
+#include "frontends/terminal/raw_mode.hpp"
 #include "frontends/terminal/terminal_replies.hpp"
+#include "frontends/terminal/terminal_settings.hpp"
 
 namespace lattice {
 
@@ -34,8 +34,8 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
                bool halfBlocks);
   ~TerminalHost() override;
 
-  // The program whose display and type-ahead buffer this host serves.
-  void attach(Program& program);
+  // Shows the program's page 0 and puts the terminal's keys in its buffer.
+  void programStarting(DisplaySurface& display, TypeAheadBuffer& typeAhead) override;
 
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override;
   void writeStandardOutput(std::string_view text) override;
@@ -82,7 +82,8 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
   TerminalKeyDecoder decoder_;
   std::string keys_;  // the bytes of the input that are no answers
   Clock::time_point lastInput_{};
-  Program* program_ = nullptr;
+  DisplaySurface* display_ = nullptr;
+  TypeAheadBuffer* typeAhead_ = nullptr;
   std::string output_;
   std::string input_;
   bool pictureOpen_ = false;

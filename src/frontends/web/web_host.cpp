@@ -31,10 +31,10 @@ WebHost::WebHost(WebSettings settings)
       script_(settings_.keys),
       lastResume_(Clock::now()) {}
 
-void WebHost::attach(Program& program) {
-  program_ = &program;
-  program.display().setObserver(this);
-  pageAttach(program.display().page(kDisplayPage).data(), program.display().palette().data());
+void WebHost::programStarting(DisplaySurface& display, TypeAheadBuffer&) {
+  display_ = &display;
+  display.setObserver(this);
+  pageAttach(display.page(kDisplayPage).data(), display.palette().data());
 }
 
 void WebHost::printLine(std::string_view text) { pagePrintLine(text); }
@@ -60,7 +60,7 @@ void WebHost::commitShown(std::uint64_t commitNumber) {
 
 bool WebHost::playbackStarting() {
   if (!settings_.dumpPages) return true;
-  for (int page = 0; page < kPageCount; ++page) pageDump(program_->display().page(page).data(), kPageBytes);
+  for (int page = 0; page < kPageCount; ++page) pageDump(display_->page(page).data(), kPageBytes);
   return false;
 }
 

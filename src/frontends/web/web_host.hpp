@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/program.hpp"
-#include "frontends/common/key_script.hpp"
-#include "frontends/common/paced_host.hpp"
+#include "frontends/common/hosts/key_script.hpp"
+#include "frontends/common/hosts/paced_host.hpp"
 #include "platform/host.hpp"
 
 namespace lattice {
@@ -31,7 +31,8 @@ class WebHost final : public PacedHost<Host>, public DisplayObserver {
  public:
   explicit WebHost(WebSettings settings);
 
-  void attach(Program& program);
+  // Draws the program's page 0 into the canvas.
+  void programStarting(DisplaySurface& display, TypeAheadBuffer& typeAhead) override;
 
   void printLine(std::string_view text) override;
   void clear() override;
@@ -54,7 +55,7 @@ class WebHost final : public PacedHost<Host>, public DisplayObserver {
   WebSettings settings_;
   ScriptedKeyFeed script_;
   Clock::time_point lastResume_;
-  Program* program_ = nullptr;
+  const DisplaySurface* display_ = nullptr;
 };
 
 }  // namespace lattice

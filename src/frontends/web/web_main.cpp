@@ -8,10 +8,9 @@
 
 #include <emscripten/emscripten.h>
 
-#include <memory>
 #include <string>
 
-#include "frontends/common/speed_factor.hpp"
+#include "frontends/common/hosts/speed_factor.hpp"
 #include "frontends/web/page_calls.hpp"
 #include "frontends/web/web_host.hpp"
 #include "scene/scene.hpp"
@@ -40,7 +39,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lattice_run(int headless, int dumpPages, con
     settings.keys = std::move(script.keys);
   }
   WebHost host(std::move(settings));
-  auto program = std::make_unique<Program>(host, &DrawLattice);
-  host.attach(*program);
-  return program->run();
+  runProgram(host, &DrawLattice);
+  return 0;
 }

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "frontends/window/window_id.hpp"
+#include "frontends/window/window_settings.hpp"
 #include "frontends/window/x_session.hpp"
 
 namespace lattice {

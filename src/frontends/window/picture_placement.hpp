@@ -24,9 +24,9 @@
 
 #include <vector>
 
-namespace lattice {
+#include "frontends/window/window_settings.hpp"
 
-enum class Scaling { Sharp, Integer, Stretch };
+namespace lattice {
 
 struct PixelRect {
   int x = 0, y = 0, width = 0, height = 0;

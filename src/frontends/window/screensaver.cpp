@@ -2,13 +2,14 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "app/program.hpp"
-#include "frontends/common/console.hpp"
-#include "frontends/common/failure_report.hpp"
-#include "frontends/common/stop_signals.hpp"
+#include "frontends/common/console/console.hpp"
+#include "frontends/common/process/failure_report.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 #include "frontends/window/adopted_window.hpp"
 #include "frontends/window/renderer_choice.hpp"
 #include "frontends/window/screensaver_host.hpp"
@@ -49,13 +50,8 @@ int runScreensaver(PaceSettings pace, const ScreensaverSettings& settings) {
     if (!presenter) return reportSdlFailure("draw in the window");
     WindowHost window(adopted->window(), *presenter, console, pace, signals, true);
     ScreensaverHost host(window, *adopted, restartAfter);
-    auto program = std::make_unique<Program>(host, &DrawLattice);
-    window.attach(*program);
-    try {
-      const int status = program->run();
-      return XSession::failed() ? kCannotDrawStatus : status;
-    } catch (const DrawingRestart&) {
-    }
+    runProgram(host, &DrawLattice);
+    if (!host.restartDue()) return XSession::failed() ? kCannotDrawStatus : 0;
   }
 }
 

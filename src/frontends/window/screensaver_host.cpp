@@ -22,7 +22,9 @@ bool ScreensaverHost::playbackStarting() {
 
 void ScreensaverHost::frameShown(Single frameDelay) {
   window_.frameShown(frameDelay);
-  if (Clock::now() - playbackStart_ >= restartAfter_) throw DrawingRestart{};
+  if (Clock::now() - playbackStart_ < restartAfter_) return;
+  restartDue_ = true;
+  throw ProgramEnd{};
 }
 
 void ScreensaverHost::waitPasses(double passes) { window_.waitPasses(passes); }

@@ -4,7 +4,8 @@
 // (the terminal the daemon was started from, if any) is left alone; the
 // picture follows the adopted window's size; no key is asked for, not even
 // by a run-time error report; and once playback has run for the restart
-// time, the drawing starts over (DrawingRestart leaves the program).
+// time, the run ends as any other does (ProgramEnd) and restartDue() tells
+// the screensaver to start the drawing over.
 
 #include <chrono>
 
@@ -13,8 +14,6 @@
 #include "platform/host.hpp"
 
 namespace lattice {
-
-struct DrawingRestart {};
 
 class ScreensaverHost final : public Host {
  public:
@@ -27,7 +26,9 @@ class ScreensaverHost final : public Host {
   void clear() override {}
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override;
 
-  void programStarting(const DisplaySurface& display) override { window_.programStarting(display); }
+  void programStarting(DisplaySurface& display, TypeAheadBuffer& typeAhead) override {
+    window_.programStarting(display, typeAhead);
+  }
   void stepCommitted(std::uint64_t commitNumber) override;
   bool playbackStarting() override;
   void frameShown(Single frameDelay) override;
@@ -35,6 +36,9 @@ class ScreensaverHost final : public Host {
 
   void writeStandardOutput(std::string_view text) override { window_.writeStandardOutput(text); }
   bool consoleIsInteractive() override { return false; }
+
+  // True when the run ended because playback had run for the restart time.
+  bool restartDue() const { return restartDue_; }
 
  private:
   // Throws ProgramEnd once the adopted window is gone.
@@ -44,6 +48,7 @@ class ScreensaverHost final : public Host {
   AdoptedWindow& adopted_;
   Clock::duration restartAfter_;
   Clock::time_point playbackStart_{};
+  bool restartDue_ = false;
 };
 
 }  // namespace lattice

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frontends/common/failure_report.hpp"
+#include "frontends/common/process/failure_report.hpp"
 
 namespace lattice {
 

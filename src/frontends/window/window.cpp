@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "app/program.hpp"
-#include "frontends/common/console.hpp"
-#include "frontends/common/stop_signals.hpp"
+#include "frontends/common/console/console.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 #include "frontends/window/renderer_choice.hpp"
 #include "frontends/window/sdl_video.hpp"
 #include "frontends/window/window_host.hpp"
@@ -79,11 +79,9 @@ std::optional<int> runWindow(PaceSettings pace, Scaling scaling, std::string& no
 
   TerminalConsole console;
   WindowHost host(window.get(), *presenter, console, pace, signals);
-  auto program = std::make_unique<Program>(host, &DrawLattice);
-  host.attach(*program);
-  const int status = program->run();
+  runProgram(host, &DrawLattice);
   // The line was said when the request failed.
-  return XSession::failed() ? kCannotDrawStatus : status;
+  return XSession::failed() ? kCannotDrawStatus : 0;
 }
 
 }  // namespace lattice

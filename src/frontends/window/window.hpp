@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "frontends/common/pace.hpp"
-#include "frontends/window/picture_placement.hpp"
+#include "frontends/common/hosts/pace.hpp"
+#include "frontends/window/window_settings.hpp"
 
 namespace lattice {
 

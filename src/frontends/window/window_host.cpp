@@ -44,9 +44,10 @@ WindowHost::WindowHost(SDL_Window* window, Presenter& presenter, TerminalConsole
   setTitle(buildUpTitle(0));
 }
 
-void WindowHost::attach(Program& program) {
-  program_ = &program;
-  program.display().setObserver(this);
+void WindowHost::programStarting(DisplaySurface& display, TypeAheadBuffer& typeAhead) {
+  display_ = &display;
+  typeAhead_ = &typeAhead;
+  display.setObserver(this);
 }
 
 void WindowHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
@@ -159,17 +160,16 @@ void WindowHost::keyPressed(const SDL_KeyboardEvent& key) {
     return;
   }
   const std::optional<KeyEntry> entry = mapKeyPress(press);
-  if (!entry || !program_) return;
-  TypeAheadBuffer& buffer = program_->keyboard().buffer();
+  if (!entry || !typeAhead_) return;
+  TypeAheadBuffer& buffer = *typeAhead_;
   // Ctrl+Break empties the buffer before it stores its entry, as the BIOS does.
   if (*entry == kCtrlBreakEntry) buffer.clear();
   buffer.push(*entry);
 }
 
 void WindowHost::presentIfDue(Clock::time_point now) {
-  if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !program_ || XSession::lost()) return;
-  const DisplaySurface& display = program_->display();
-  presenter_.present(display, framesFrozen_);
+  if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !display_ || XSession::lost()) return;
+  presenter_.present(*display_, framesFrozen_);
   pageChanged_ = false;
   frameStale_ = false;
   nextPresent_ = now + refreshInterval_;

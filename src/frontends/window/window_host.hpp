@@ -12,9 +12,9 @@
 #include <string>
 
 #include "app/program.hpp"
-#include "frontends/common/console_host.hpp"
-#include "frontends/common/paced_host.hpp"
-#include "frontends/common/stop_signals.hpp"
+#include "frontends/common/console/console_host.hpp"
+#include "frontends/common/hosts/paced_host.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 #include "frontends/window/presenter.hpp"
 #include "platform/host.hpp"
 
@@ -29,7 +29,7 @@ class WindowHost final : public PacedHost<ConsoleHost>, public DisplayObserver {
 
   // Keys go straight into the program's type-ahead buffer as they arrive,
   // and the window follows the program's page 0.
-  void attach(Program& program);
+  void programStarting(DisplaySurface& display, TypeAheadBuffer& typeAhead) override;
 
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override;
 
@@ -63,7 +63,8 @@ class WindowHost final : public PacedHost<ConsoleHost>, public DisplayObserver {
   Presenter& presenter_;
   const StopSignals& signals_;
   bool adoptedWindow_;
-  Program* program_ = nullptr;
+  DisplaySurface* display_ = nullptr;
+  TypeAheadBuffer* typeAhead_ = nullptr;
 
   Clock::duration refreshInterval_;
   Clock::time_point nextPresent_{};

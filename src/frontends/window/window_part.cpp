@@ -2,8 +2,8 @@
 
 #include "frontends/window/window_part.hpp"
 
-#include "frontends/common/program_version.hpp"
-#include "frontends/common/standard_output.hpp"
+#include "frontends/common/outputs/standard_output.hpp"
+#include "frontends/common/process/program_version.hpp"
 #include "frontends/window/screensaver.hpp"
 #include "frontends/window/window.hpp"
 

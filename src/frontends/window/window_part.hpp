@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "frontends/common/optional_part.hpp"
-#include "frontends/window/picture_placement.hpp"
-#include "frontends/window/screensaver.hpp"
+#include "frontends/common/hosts/pace.hpp"
+#include "frontends/common/process/optional_part.hpp"
+#include "frontends/window/window_settings.hpp"
 
 namespace lattice {
 

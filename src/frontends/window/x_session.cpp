@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "frontends/common/command_name.hpp"
-#include "frontends/common/stop_signals.hpp"
+#include "frontends/common/process/command_name.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 
 namespace lattice {
 

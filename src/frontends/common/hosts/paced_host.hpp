@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "frontends/common/pace.hpp"
+#include "frontends/common/hosts/pace.hpp"
 #include "platform/numeric.hpp"
 
 namespace lattice {

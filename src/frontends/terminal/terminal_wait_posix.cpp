@@ -1,12 +1,10 @@
-#include "frontends/common/terminal_wait.hpp"
+#include "frontends/terminal/terminal_wait.hpp"
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
-
-#include "frontends/common/raw_mode.hpp"
 
 namespace lattice {
 
@@ -27,7 +25,6 @@ bool timeUntil(std::optional<std::chrono::steady_clock::time_point> deadline, ti
 
 TerminalWaitResult waitForTerminal(int terminalFd, int wakeFd,
                                    std::optional<std::chrono::steady_clock::time_point> deadline, std::string& bytes) {
-  const RawMode raw(terminalFd);
   for (;;) {
     pollfd fds[2] = {{terminalFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
     timespec left{};

@@ -1,4 +1,4 @@
-#include "frontends/common/raw_mode.hpp"
+#include "frontends/terminal/raw_mode.hpp"
 
 #include <cerrno>
 

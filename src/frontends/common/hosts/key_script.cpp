@@ -1,10 +1,10 @@
-#include "frontends/common/key_script.hpp"
+#include "frontends/common/hosts/key_script.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "frontends/common/decimal_number.hpp"
-#include "frontends/common/failure_report.hpp"
+#include "frontends/common/hosts/decimal_number.hpp"
+#include "frontends/common/process/failure_report.hpp"
 #include "platform/pc_keys.hpp"
 
 namespace lattice {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/program.hpp"
-#include "frontends/common/key_script.hpp"
+#include "frontends/common/hosts/key_script.hpp"
 #include "platform/host.hpp"
 #include "scene/scene.hpp"
 
@@ -22,9 +22,9 @@ class ScriptedHost : public Host {
   explicit ScriptedHost(std::vector<ScriptedKey> keys = {}) : feed_(std::move(keys)) {}
 
   // Makes a program on this host and runs it from StartUp to its end, the
-  // script from its first key; returns the exit status. The program stays
-  // until the next run, for program().
-  int run(SceneEntry scene = DrawLattice);
+  // script from its first key. The program stays until the next run, for
+  // program().
+  void run(SceneEntry scene = DrawLattice);
 
   // The program of the run in progress, or of the last run.
   Program& program() { return *program_; }

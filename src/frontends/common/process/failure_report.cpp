@@ -1,10 +1,10 @@
-#include "frontends/common/failure_report.hpp"
+#include "frontends/common/process/failure_report.hpp"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "frontends/common/command_name.hpp"
-#include "frontends/common/stop_signals.hpp"
+#include "frontends/common/process/command_name.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 
 namespace lattice {
 

@@ -1,5 +1,6 @@
 #pragma once
-// How the terminal frontend shows the picture (--graphics).
+// What the command line may know of the terminal: how it shows the picture
+// (--graphics).
 
 namespace lattice {
 

@@ -1,11 +1,11 @@
-#include "frontends/common/standard_output.hpp"
+#include "frontends/common/outputs/standard_output.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "frontends/common/failure_report.hpp"
+#include "frontends/common/process/failure_report.hpp"
 
 namespace lattice {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "frontends/common/decimal_number.hpp"
+#include "frontends/common/hosts/decimal_number.hpp"
 
 namespace lattice {
 

@@ -1,8 +1,8 @@
 #pragma once
-// The wait for a key typed on the terminal: the terminal is held in raw mode
-// without echo for the wait, which sleeps in poll() until the terminal has
-// input, another file descriptor (a signal's self-pipe) wakes it, or a
-// deadline passes. Nothing spins.
+// The wait for a key typed on the terminal, which the caller holds in raw
+// mode (raw_mode.hpp) for the whole run, not for each wait: the wait sleeps
+// in poll() until the terminal has input, another file descriptor (a
+// signal's self-pipe) wakes it, or a deadline passes. Nothing spins.
 
 #include <chrono>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "frontends/common/optional_part.hpp"
+#include "frontends/common/process/optional_part.hpp"
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "frontends/common/command_name.hpp"
-#include "frontends/common/program_version.hpp"
+#include "frontends/common/process/command_name.hpp"
+#include "frontends/common/process/program_version.hpp"
 
 namespace lattice {
 

@@ -4,7 +4,7 @@
 // run-time error report on standard output, and the console rule that asks
 // for a key only when both standard streams are the terminal.
 
-#include "frontends/common/console.hpp"
+#include "frontends/common/console/console.hpp"
 #include "platform/host.hpp"
 
 namespace lattice {

@@ -1,4 +1,4 @@
-#include "frontends/window/window_id.hpp"
+#include "frontends/window/window_settings.hpp"
 
 #include <charconv>
 #include <cstdint>

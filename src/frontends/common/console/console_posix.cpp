@@ -1,4 +1,4 @@
-#include "frontends/common/console.hpp"
+#include "frontends/common/console/console.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "frontends/common/standard_output.hpp"
-#include "frontends/common/stop_signals.hpp"
+#include "frontends/common/outputs/standard_output.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 
 namespace lattice {
 

@@ -1,14 +1,14 @@
-#include "frontends/common/scripted_host.hpp"
+#include "frontends/common/hosts/scripted_host.hpp"
 
-#include "frontends/common/standard_output.hpp"
+#include "frontends/common/outputs/standard_output.hpp"
 
 namespace lattice {
 
-int ScriptedHost::run(SceneEntry scene) {
+void ScriptedHost::run(SceneEntry scene) {
   feed_.rewind();
   program_.reset();  // one program's pages at a time
   program_ = std::make_unique<Program>(*this, scene);
-  return program_->run();
+  program_->run();
 }
 
 void ScriptedHost::writeStandardOutput(std::string_view text) { writeToStandardOutput(text); }

@@ -1,4 +1,4 @@
-#include "frontends/common/stop_signals.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "frontends/common/stream_output.hpp"
+#include "frontends/common/outputs/stream_output.hpp"
 
 #include <limits.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "frontends/common/stop_signals.hpp"
+#include "frontends/common/process/stop_signals.hpp"
 
 namespace lattice {
 

@@ -1,4 +1,4 @@
-#include "frontends/common/output_path.hpp"
+#include "frontends/common/outputs/output_path.hpp"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "frontends/common/atomic_file.hpp"
+#include "frontends/common/outputs/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <stdio_ext.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <random>
 
-#include "frontends/common/output_path.hpp"
-#include "frontends/common/stream_output.hpp"
+#include "frontends/common/outputs/output_path.hpp"
+#include "frontends/common/outputs/stream_output.hpp"
 
 namespace lattice {
 
