@@ -73,9 +73,6 @@ void markEachFramePage(Program& program) {
   }
 }
 
-// Program::run() returns 0 whatever the run met, a run-time error included:
-// that the process ends with that status is checked from outside
-// (headless_cli_test). Here a run's end is what its host was told.
 struct ProgramRun {
   std::unique_ptr<ScheduleHost> host;
   const DisplaySurface& display() const { return host->program().display(); }
