@@ -15,13 +15,10 @@ namespace {
 
 using testing::ChildSetup;
 using testing::CommandResult;
+using testing::isOneLine;
 using testing::runLattice;
 using testing::runLatticeAs;
 using testing::ScratchDirectory;
-
-bool isOneLine(const std::string& text) {
-  return text.rfind("lattice-cartoon: ", 0) == 0 && text.find('\n') == text.size() - 1;
-}
 
 std::string joined(const std::vector<std::string>& arguments) {
   std::string text;

@@ -22,12 +22,9 @@ namespace lattice {
 namespace {
 
 using testing::CommandResult;
+using testing::isOneLine;
 using testing::runLattice;
 using testing::ScratchDirectory;
-
-bool isOneLine(const std::string& text) {
-  return text.rfind("lattice-cartoon: ", 0) == 0 && text.find('\n') == text.size() - 1;
-}
 
 struct FailureCase {
   std::string name;
@@ -43,10 +40,7 @@ class ExportFailure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(ExportFailure, SaysWhyAndLeavesNothing) {
   ScratchDirectory dir;
   ASSERT_EQ(mkdir(dir.path("folder.gif").c_str(), 0755), 0);
-  std::vector<std::string> arguments = GetParam().arguments;
-  for (std::string& a : arguments)
-    if (a.rfind("DIR/", 0) == 0) a = dir.path(a.substr(4));
-  const CommandResult result = runLattice(arguments);
+  const CommandResult result = runLattice(dir.inside(GetParam().arguments));
   EXPECT_EQ(result.status, 2);
   EXPECT_TRUE(isOneLine(result.standardError)) << result.standardError;
   EXPECT_NE(result.standardError.find(GetParam().message), std::string::npos) << result.standardError;

@@ -110,6 +110,51 @@ TEST(OptionTable, EveryRowWithAnArgumentRefusesAMissingOneByName) {
   }
 }
 
+// Each bounded or chosen value at its edges: the last value in is taken,
+// the first out is refused with a message that names the bounds checked.
+TEST(OptionTable, EachMessageNamesTheBoundsThatAreChecked) {
+  const std::string scale = "--scale needs a whole number from 1 to 16";
+  const std::string page = "--page needs a page number from 0 to 7";
+  const std::string every = "--every needs a whole number of commits from 1";
+  const std::string seconds = "--seconds needs a number of seconds above 0 and up to 3600";
+  const std::string restart = "--restart-after needs a number of minutes above 0 and up to 1440";
+  const std::string graphics = "--graphics needs 'auto', 'kitty', 'sixel' or 'cells'";
+  const std::string scaling = "--scaling needs 'sharp', 'integer' or 'stretch'";
+  const std::string frames = "--frames needs 'playback' or 'build'";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--export", "a.png", "--scale", "1"}, ""},
+      {{"--export", "a.png", "--scale", "16"}, ""},
+      {{"--export", "a.png", "--scale", "0"}, scale},
+      {{"--export", "a.png", "--scale", "17"}, scale},
+      {{"--export", "a.png", "--page", "0"}, ""},
+      {{"--export", "a.png", "--page", "7"}, ""},
+      {{"--export", "a.png", "--page", "8"}, page},
+      {{"--export", "a.gif", "--frames", "build", "--every", "1"}, ""},
+      {{"--export", "a.gif", "--frames", "build", "--every", "2147483647"}, ""},
+      {{"--export", "a.gif", "--frames", "build", "--every", "0"}, every},
+      {{"--export", "a.gif", "--frames", "build", "--every", "2147483648"}, every},
+      {{"--export", "a.mp4", "--seconds", "3600"}, ""},
+      {{"--export", "a.mp4", "--seconds", "0.001"}, ""},
+      {{"--export", "a.mp4", "--seconds", "3600.001"}, seconds},
+      {{"--export", "a.mp4", "--seconds", "0"}, seconds},
+      {{"--root", "--restart-after", "1440"}, ""},
+      {{"--root", "--restart-after", "1440.5"}, restart},
+      {{"--root", "--restart-after", "0"}, restart},
+      {{"--terminal", "--graphics", "auto"}, ""},
+      {{"--terminal", "--graphics", "cells"}, ""},
+      {{"--terminal", "--graphics", "Cells"}, graphics},
+      {{"--window", "--scaling", "stretch"}, ""},
+      {{"--window", "--scaling", "fit"}, scaling},
+      {{"--export", "a.gif", "--frames", "build"}, ""},
+      {{"--export", "a.gif", "--frames", "builds"}, frames},
+  };
+  for (const auto& [arguments, error] : cases) {
+    std::string line;
+    for (const std::string& argument : arguments) line += argument + " ";
+    EXPECT_EQ(parseOptions(arguments).error, error) << line;
+  }
+}
+
 // The runs a command line can choose, by name.
 const std::map<std::string, std::vector<std::string>> kRuns = {
     {"default", {}},

@@ -29,10 +29,12 @@ namespace {
 
 using testing::ChildSetup;
 using testing::CommandResult;
+using testing::isOneLine;
 using testing::readFile;
 using testing::runLattice;
 using testing::runLatticeAs;
 using testing::ScratchDirectory;
+using testing::sorted;
 
 constexpr std::size_t kDumpBytes = 8 * 64000;
 
@@ -57,10 +59,6 @@ const Reference& reference() {
   return made;
 }
 
-bool isOneLine(const std::string& text) {
-  return text.rfind("lattice-cartoon: ", 0) == 0 && text.find('\n') == text.size() - 1;
-}
-
 void writeFile(const std::string& path, const std::string& content, mode_t mode) {
   std::ofstream(path, std::ios::binary) << content;
   ASSERT_EQ(chmod(path.c_str(), mode), 0);
@@ -70,11 +68,6 @@ struct stat statOf(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
   return info;
-}
-
-std::vector<std::string> sorted(std::vector<std::string> names) {
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // Root may write any file, so what a user may not do is tried as nobody when
@@ -427,11 +420,10 @@ TEST_P(SamePathTwice, IsRefusedAndWritesNothing) {
   ASSERT_EQ(symlink("old", dir.path("link").c_str()), 0);
   ASSERT_EQ(symlink("new", dir.path("dangling").c_str()), 0);
   ASSERT_EQ(link(dir.path("old").c_str(), dir.path("hard").c_str()), 0);
-  auto expand = [&](const std::string& path) { return path.rfind("DIR/", 0) == 0 ? dir.path(path.substr(4)) : path; };
   const auto before = sorted(dir.entries());
   const CommandResult result =
-      runLattice({"--headless", "--keys", "700:enter", "--dump-pages", expand(GetParam().dumpPages), "--trace-plots",
-                  expand(GetParam().tracePlots)});
+      runLattice({"--headless", "--keys", "700:enter", "--dump-pages", dir.inside(GetParam().dumpPages),
+                  "--trace-plots", dir.inside(GetParam().tracePlots)});
   EXPECT_EQ(result.status, 2);
   EXPECT_TRUE(isOneLine(result.standardError)) << result.standardError;
   EXPECT_NE(result.standardError.find("same file"), std::string::npos) << result.standardError;

@@ -29,22 +29,11 @@ using testing::LaunchSetup;
 using testing::processState;
 using testing::readFile;
 using testing::ScratchDirectory;
+using testing::sorted;
 using testing::waitUntil;
 
 // Generous: the sanitizer build on a loaded machine.
 constexpr double kDeadlineSeconds = 60;
-
-std::vector<std::string> sorted(std::vector<std::string> names) {
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// "DIR/" at the start of an argument is the scratch directory.
-std::vector<std::string> inDirectory(std::vector<std::string> arguments, const ScratchDirectory& dir) {
-  for (std::string& a : arguments)
-    if (a.rfind("DIR/", 0) == 0) a = dir.path(a.substr(4));
-  return arguments;
-}
 
 std::string oldContent(const std::string& name) { return "the user's own " + name; }
 
@@ -92,7 +81,7 @@ TEST_P(SignalDuringARun, EndsByItAndLeavesTheFilesAsTheyWere) {
     for (int attempt = 0; attempt < 20 && !caughtHalfway; ++attempt) {
       ScratchDirectory dir;
       plant(dir, run.files);
-      const pid_t pid = testing::startLattice(inDirectory(run.arguments, dir));
+      const pid_t pid = testing::startLattice(dir.inside(run.arguments));
       ASSERT_GT(pid, 0);
       // Its outputs open, named or not: the signals are caught and the
       // drawing has begun.
@@ -143,7 +132,7 @@ TEST_P(SignalDuringTheReplace, CompletesIt) {
                        "LATTICE_INJECT_SIGNAL_NOTE=" + note,
                        // The sanitizers' runtime would insist on coming first.
                        "ASAN_OPTIONS=verify_asan_link_order=0"};
-  const pid_t pid = testing::startLatticeWith(inDirectory(GetParam().run.arguments, dir), setup);
+  const pid_t pid = testing::startLatticeWith(dir.inside(GetParam().run.arguments), setup);
   close(errors[1]);
   ASSERT_GT(pid, 0);
   const int status = testing::waitForExitWithin(pid, kDeadlineSeconds);
@@ -183,14 +172,14 @@ TEST(SignalAtARandomMoment, StatusAndFilesAgree) {
     const auto start = std::chrono::steady_clock::now();
     {
       ScratchDirectory dir;
-      ASSERT_EQ(testing::runLattice(inDirectory(run.arguments, dir)).status, 0);
+      ASSERT_EQ(testing::runLattice(dir.inside(run.arguments)).status, 0);
     }
     const auto length = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     std::uniform_int_distribution<long> moment(0, length.count());
     for (int trial = 0; trial < 40; ++trial) {
       ScratchDirectory dir;
       plant(dir, run.files);
-      const pid_t pid = testing::startLattice(inDirectory(run.arguments, dir));
+      const pid_t pid = testing::startLattice(dir.inside(run.arguments));
       ASSERT_GT(pid, 0);
       const long after = moment(random);
       std::this_thread::sleep_for(std::chrono::microseconds(after));
@@ -217,7 +206,7 @@ TEST(KilledRun, LeavesNoTemporary) {
     SCOPED_TRACE(strsignal(signal));
     ScratchDirectory dir;
     plant(dir, kGifRun.files);
-    const pid_t pid = testing::startLattice(inDirectory(kGifRun.arguments, dir));
+    const pid_t pid = testing::startLattice(dir.inside(kGifRun.arguments));
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(waitUntil([&] { return descriptorsInto(pid, dir.path("")) >= 1; }, kDeadlineSeconds));
     kill(pid, signal);
@@ -241,7 +230,7 @@ TEST(HeadlessWithoutKeysLeft, WaitsWithoutSpinning) {
   for (const auto& arguments : runs) {
     ScratchDirectory dir;
     SCOPED_TRACE(arguments.back());
-    const pid_t pid = testing::startLattice(inDirectory(arguments, dir));
+    const pid_t pid = testing::startLattice(dir.inside(arguments));
     ASSERT_GT(pid, 0);
     // Once the drawing is over, two seconds in which the run uses at most a
     // tenth of a second of CPU time; a run that spins never has them.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/fpu_precision.hpp"
 #include "platform/program_end.hpp"
 #include "platform/run_time_error.hpp"
 
@@ -15,8 +16,10 @@ constexpr std::uint32_t kPiValueBits = 0x40490F4F;  // 3.1415594, a little below
 Program::Program(Host& host, SceneEntry scene) : host_(host), scene_(scene), display_(host), keyboard_(host) {}
 
 void Program::run() {
+  const FpuPrecision precision;
   try {
     host_.programStarting(display_, keyboard_.buffer());
+    FpuPrecision::keep();
     StartUp();
   } catch (const ProgramEnd&) {
   } catch (const RunTimeError& error) {
@@ -67,8 +70,9 @@ void Program::CommitStep() {
   }
   ++commits_;
   host_.stepCommitted(commits_);
+  FpuPrecision::keep();
   pageCounter = pageCounter + 1;
-  if (pageCounter > 6) pageCounter = 1;
+  if (pageCounter > kLastFramePage) pageCounter = kFirstFramePage;
   // Playback never returns, so the drawing routines that called us are
   // never resumed.
   if (PollKey() == KeyString::ofCode(kEnterCode)) PlayBack();
@@ -80,24 +84,26 @@ void Program::PlayBack() {
   if (uncopiedPage_ != 0) display_.CopyPage(uncopiedPage_, 0);
   uncopiedPage_ = 0;
   if (!host_.playbackStarting()) EndProgram();
-  pageCounter = 1;
+  FpuPrecision::keep();
+  pageCounter = kFirstFramePage;
   for (;;) {
     display_.CopyPage(pageNumber(), 0);
     host_.frameShown(frameDelay);
     PaceFrame();
     pageCounter = pageCounter + 1;
-    if (pageCounter > 6) pageCounter = 1;
+    if (pageCounter > kLastFramePage) pageCounter = kFirstFramePage;
     if (PollKey() == KeyString::ofCode(kEnterCode)) EndProgram();
   }
 }
 
 void Program::PaceFrame() {
   lastKey = PollKey();
-  if (lastKey.substring(2, 1) == KeyString::ofCode(kLeftArrowScan)) frameDelay = frameDelay * 2;
-  if (lastKey.substring(2, 1) == KeyString::ofCode(kRightArrowScan)) frameDelay = frameDelay / 2;
+  if (lastKey.secondCharacter() == KeyString::ofCode(kLeftArrowScan)) frameDelay = frameDelay * 2;
+  if (lastKey.secondCharacter() == KeyString::ofCode(kRightArrowScan)) frameDelay = frameDelay / 2;
   if (lastKey == KeyString::ofCode(kEscCode)) EndProgram();
   if (frameDelay < 1) frameDelay = 1;
   host_.waitPasses(waitPassCount(frameDelay));
+  FpuPrecision::keep();
 }
 
 void Program::EndProgram() { throw ProgramEnd{}; }

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "platform/display_surface.hpp"
+#include "platform/fpu_precision.hpp"
 #include "platform/host.hpp"
 #include "platform/key_string.hpp"
 #include "platform/keyboard.hpp"
@@ -71,7 +72,12 @@ class Program {
   void PaceFrame();
   [[noreturn]] void EndProgram();
 
-  KeyString PollKey() { return keyboard_.PollKey(); }
+  // The host's key collection may have changed the x87's control word.
+  KeyString PollKey() {
+    KeyString key = keyboard_.PollKey();
+    FpuPrecision::keep();
+    return key;
+  }
   DisplaySurface& display() { return display_; }
   const DisplaySurface& display() const { return display_; }
   Keyboard& keyboard() { return keyboard_; }
@@ -97,6 +103,12 @@ class Program {
   // The page whose copy onto the visual page a commit left out, 0 for none.
   int uncopiedPage_ = 0;
 };
+
+// The frame pages: each step commit draws on the next of them, cycling, and
+// playback shows them in turn from the first.
+inline constexpr int kFirstFramePage = 1;
+inline constexpr int kLastFramePage = 6;
+inline constexpr int kFramePageCount = kLastFramePage - kFirstFramePage + 1;
 
 // Makes a program on `host` and runs it from StartUp to its end. The
 // program lives on the heap: its eight pages are half a megabyte.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/program.hpp"
 #include "frontends/common/hosts/decimal_number.hpp"
 #include "frontends/common/hosts/speed_factor.hpp"
 #include "frontends/common/process/word_list.hpp"
@@ -81,20 +82,53 @@ std::string takeHeadlessOutput(const OptionParse& parse, const std::optional<std
   return "";
 }
 
-// A whole number from `low` to `high`; none when the value is missing or is
-// not one.
-std::optional<int> wholeNumberIn(const std::optional<std::string>& value, int low, int high) {
-  int number = 0;
-  if (!value || !parseWholeNumber(*value, number) || number < low || number > high) return std::nullopt;
-  return number;
+// One of the named choices into `field`, or what the option needs: "--frames
+// needs 'playback' or 'build'".
+template <typename Choice, std::size_t N>
+std::string takeChoice(const OptionParse& parse, const std::optional<std::string>& value,
+                       const std::pair<std::string_view, Choice> (&choices)[N], Choice& field) {
+  std::vector<std::string> names;
+  for (const auto& [name, choice] : choices) {
+    if (value == name) {
+      field = choice;
+      return "";
+    }
+    std::string& quoted = names.emplace_back(1, '\'');
+    quoted.append(name).push_back('\'');
+  }
+  return parse.name + " needs " + wordList(names);
 }
 
-// A decimal number above 0 and up to `high`.
-std::optional<double> positiveNumberUpTo(const std::optional<std::string>& value, double high) {
-  double number = 0;
-  if (!value || !parseDecimalNumber(*value, number) || number <= 0 || number > high) return std::nullopt;
-  return number;
+// A whole number from `low` to `high` (no bound above at the largest int)
+// into `field`, or what the option needs, the bounds said as they are
+// checked: "--scale needs a whole number from 1 to 16".
+std::string takeWholeNumber(const OptionParse& parse, const std::optional<std::string>& value, std::string_view what,
+                            int low, int high, int& field) {
+  int number = 0;
+  if (!value || !parseWholeNumber(*value, number) || number < low || number > high) {
+    std::string needs = parse.name + " needs " + std::string(what) + " from " + std::to_string(low);
+    if (high != std::numeric_limits<int>::max()) needs += " to " + std::to_string(high);
+    return needs;
+  }
+  field = number;
+  return "";
 }
+
+// A decimal number above 0 and up to `high` into `field`, or what the option
+// needs: "--seconds needs a number of seconds above 0 and up to 3600".
+std::string takePositiveNumber(const OptionParse& parse, const std::optional<std::string>& value, std::string_view what,
+                               double high, double& field) {
+  double number = 0;
+  if (!value || !parseDecimalNumber(*value, number) || number <= 0 || number > high)
+    return parse.name + " needs " + std::string(what) + " above 0 and up to " + figure(high, 6);
+  field = number;
+  return "";
+}
+
+// The largest values the options take.
+constexpr double kLongestRestartMinutes = 24 * 60;
+constexpr double kLongestVideoSeconds = 60 * 60;
+constexpr int kLargestExportScale = 16;
 
 std::vector<OptionRow> makeTable() {
   const PaceSettings pace;
@@ -124,15 +158,8 @@ std::vector<OptionRow> makeTable() {
        .help = "how the terminal shows the picture: kitty or sixel graphics, or cells (coloured characters, "
                "on any terminal); auto takes the graphics the terminal says it has, else cells",
        .shownDefault = "auto",
-       .take = [](OptionParse& parse, const Value& value) -> std::string {
-         for (const auto& [name, choice] : kGraphicsChoices) {
-           if (value == name) {
-             parse.options.graphics = choice;
-             return "";
-           }
-         }
-         return "--graphics needs 'auto', 'kitty', 'sixel' or 'cells'";
-       }},
+       .take = [](OptionParse& parse,
+                  const Value& value) { return takeChoice(parse, value, kGraphicsChoices, parse.options.graphics); }},
 
       {.names = {"--scaling"},
        .argument = "HOW",
@@ -141,15 +168,8 @@ std::vector<OptionRow> makeTable() {
        .help = "how the picture fills the window: sharp (the 4:3 picture, as large as fits, in black bars), "
                "integer (whole output rows per pixel, larger bars) or stretch (the whole window)",
        .shownDefault = "sharp",
-       .take = [](OptionParse& parse, const Value& value) -> std::string {
-         for (const auto& [name, choice] : kScalingChoices) {
-           if (value == name) {
-             parse.options.scaling = choice;
-             return "";
-           }
-         }
-         return "--scaling needs 'sharp', 'integer' or 'stretch'";
-       }},
+       .take = [](OptionParse& parse,
+                  const Value& value) { return takeChoice(parse, value, kScalingChoices, parse.options.scaling); }},
 
       // XScreenSaver's command lines spell these the X toolkit's way, with
       // one dash.
@@ -178,12 +198,11 @@ std::vector<OptionRow> makeTable() {
        .runs = {.frontends = {F::Screensaver}},
        .help = "start the drawing over after MINUTES of playback",
        .shownDefault = figure(screensaver.restartMinutes),
-       .take = [](OptionParse& parse, const Value& value) -> std::string {
-         const auto minutes = positiveNumberUpTo(value, 1440);
-         if (!minutes) return "--restart-after needs a number of minutes above 0 and up to 1440";
-         parse.options.screensaver.restartMinutes = *minutes;
-         return "";
-       }},
+       .take =
+           [](OptionParse& parse, const Value& value) {
+             return takePositiveNumber(parse, value, "a number of minutes", kLongestRestartMinutes,
+                                       parse.options.screensaver.restartMinutes);
+           }},
 
       {.names = {"--speed"},
        .argument = "FACTOR",
@@ -270,39 +289,32 @@ std::vector<OptionRow> makeTable() {
                " a commit, the last picture held 3 s); GIF delays are whole hundredths and WebP delays whole "
                "milliseconds, each frame ending at the one nearest its time",
        .shownDefault = frameChoiceName(exportSettings.frames),
-       .take = [](OptionParse& parse, const Value& value) -> std::string {
-         for (const auto& [name, choice] : kFrameChoices) {
-           if (value == name) {
-             parse.options.exportSettings.frames = choice;
-             return "";
-           }
-         }
-         return "--frames needs 'playback' or 'build'";
-       }},
+       .take =
+           [](OptionParse& parse, const Value& value) {
+             return takeChoice(parse, value, kFrameChoices, parse.options.exportSettings.frames);
+           }},
       {.names = {"--every"},
        .argument = "K",
        .group = G::Export,
        .runs = {.frontends = {F::Export}, .formats = animations, .frames = ExportFrames::Build},
        .help = "one frame every K commits",
        .shownDefault = std::to_string(exportSettings.every),
-       .take = [](OptionParse& parse, const Value& value) -> std::string {
-         const auto every = wholeNumberIn(value, 1, std::numeric_limits<int>::max());
-         if (!every) return "--every needs a whole number of commits from 1";
-         parse.options.exportSettings.every = *every;
-         return "";
-       }},
+       .take =
+           [](OptionParse& parse, const Value& value) {
+             return takeWholeNumber(parse, value, "a whole number of commits", 1, std::numeric_limits<int>::max(),
+                                    parse.options.exportSettings.every);
+           }},
       {.names = {"--seconds"},
        .argument = "S",
        .group = G::Export,
        .runs = {.frontends = {F::Export}, .formats = {X::Mp4}, .frames = ExportFrames::Playback},
        .help = "the length of the video, to the nearest whole cycle",
        .shownDefault = figure(exportSettings.seconds),
-       .take = [](OptionParse& parse, const Value& value) -> std::string {
-         const auto seconds = positiveNumberUpTo(value, 3600);
-         if (!seconds) return "--seconds needs a number of seconds above 0 and up to 3600";
-         parse.options.exportSettings.seconds = *seconds;
-         return "";
-       }},
+       .take =
+           [](OptionParse& parse, const Value& value) {
+             return takePositiveNumber(parse, value, "a number of seconds", kLongestVideoSeconds,
+                                       parse.options.exportSettings.seconds);
+           }},
       {.names = {"--scale"},
        .argument = "N",
        .group = G::Export,
@@ -310,24 +322,23 @@ std::vector<OptionRow> makeTable() {
        .help = "scale the 320x200 pages to 4:3, N=2 gives 640x480; 1 writes the raw pages; an .mp4 needs 1 or an "
                "even N up to 8",
        .shownDefault = std::to_string(exportSettings.scale),
-       .take = [](OptionParse& parse, const Value& value) -> std::string {
-         const auto scale = wholeNumberIn(value, 1, 16);
-         if (!scale) return "--scale needs a whole number from 1 to 16";
-         parse.options.exportSettings.scale = *scale;
-         return "";
-       }},
+       .take =
+           [](OptionParse& parse, const Value& value) {
+             return takeWholeNumber(parse, value, "a whole number", 1, kLargestExportScale,
+                                    parse.options.exportSettings.scale);
+           }},
       {.names = {"--page"},
        .argument = "P",
        .group = G::Export,
        .runs = {.frontends = {F::Export}, .formats = {X::Png}},
-       .help = "the page to write: 0 is the visual page when the drawing ends, 1 to 6 the frame pages",
+       .help = "the page to write: 0 is the visual page when the drawing ends, " + std::to_string(kFirstFramePage) +
+               " to " + std::to_string(kLastFramePage) + " the frame pages",
        .shownDefault = std::to_string(exportSettings.page),
-       .take = [](OptionParse& parse, const Value& value) -> std::string {
-         const auto page = wholeNumberIn(value, 0, kPageCount - 1);
-         if (!page) return "--page needs a page number from 0 to 7";
-         parse.options.exportSettings.page = *page;
-         return "";
-       }},
+       .take =
+           [](OptionParse& parse, const Value& value) {
+             return takeWholeNumber(parse, value, "a page number", 0, kPageCount - 1,
+                                    parse.options.exportSettings.page);
+           }},
 
       {.names = {"-h", "--help"},
        .group = G::General,

@@ -2,11 +2,7 @@
 
 #include <cstdio>
 
-#if !defined(__wasm__)
-// The start of the binary that holds this code, the program or the module
-// it was linked into: provided by the linker.
-extern "C" [[gnu::visibility("hidden")]] const char __ehdr_start;
-#endif
+#include "platform/image_base.hpp"
 
 namespace lattice {
 
@@ -43,14 +39,7 @@ std::string formatReport(const RunTimeError& error) {
 
 [[gnu::noinline]] void raiseRunTimeError(RunTimeFault fault) {
   const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-#if defined(__wasm__)
-  // WebAssembly code has no address in memory: the return address is
-  // already the offset of the call in the module's bytes.
-  const std::uintptr_t base = 0;
-#else
-  const auto base = reinterpret_cast<std::uintptr_t>(&__ehdr_start);
-#endif
-  throw RunTimeError{fault, caller - base};
+  throw RunTimeError{fault, caller - imageBase()};
 }
 
 }  // namespace lattice

@@ -11,7 +11,8 @@ constexpr int kCircleCopies = 7;
 constexpr int kArcsPerRing = 2;
 constexpr int kArcHalfCount = 2;
 constexpr int kRingStepScale = 2;
-constexpr int kCirclePoints = kArcsPerRing * kArcHalfCount * 10;
+// The points of the circle, evenly spaced around it.
+constexpr int kCirclePoints = 40;
 
 // The circle at the node radius, drawn once per step on seven consecutive
 // steps, so that it stands on every one of the six frame pages. Every copy
@@ -86,10 +87,6 @@ Single ringStepAngle(Single piValue, Single r, Single radius) {
 }
 
 }  // namespace
-
-void PlotArcPair(Program& program, Single cx, Single cy, Single ringRadius, Single centreAngle) {
-  plotArc(program, cx, cy, ringRadius, arcDirections(program.piValue, centreAngle));
-}
 
 void DrawNodeRings(Program& program, Single cx, Single cy, Single radius) {
   // A radius of 0 or less has no circle to draw rings in: the step angle

@@ -25,8 +25,4 @@ void DrawEdge(Program& program, Single x1, Single y1, Single x2, Single y2);
 // centre and growing back out, one step a circle or a ring.
 void DrawNodeRings(Program& program, Single cx, Single cy, Single radius);
 
-// One arc of a ring: five positions around centreAngle, as three mirrored
-// pairs of plots. Closes no step.
-void PlotArcPair(Program& program, Single cx, Single cy, Single ringRadius, Single centreAngle);
-
 }  // namespace lattice

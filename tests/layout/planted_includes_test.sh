@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# check_includes.sh against includes that break the layering, one rule at a
-# time (planted_includes.txt): each planted in a copy of src/ must be
-# reported with its rule's words and fail the check, and the copy without it
-# must pass, so that the check is shown to fail for every rule.
+# check_includes.sh against includes that break the layering, one for each
+# rule (planted_includes.txt), planted in a copy of src/: each must be
+# reported with its rule's words, by its file and line, and the check must
+# fail; the copy without them must pass. So the check is shown to catch
+# every rule.
 #   planted_includes_test.sh SOURCE_DIR
 set -euo pipefail
 root=$(cd "$1" && pwd)
@@ -23,23 +24,29 @@ if ! bash "$here/check_includes.sh" "$scratch" >"$scratch/clean.txt"; then
   fail "the copy without planted includes does not pass:"
   cat "$scratch/clean.txt"
 fi
+# Every include planted at once, each at the end of its file: each must be
+# reported, by its file, its line and its rule's words.
 rows=0
+planted=()
 while IFS= read -r row; do
   [[ -z $row || $row == '#'* ]] && continue
+  planted+=("$row")
+  file=${row%% | *}
+  rest=${row#* | }
+  printf '%s\n' "${rest%% | *}" >>"$scratch/src/$file"
+  rows=$((rows + 1))
+done <"$here/planted_includes.txt"
+if bash "$here/check_includes.sh" "$scratch" >"$scratch/said.txt"; then
+  fail "the check passed with every planted include"
+fi
+for row in "${planted[@]}"; do
   file=${row%% | *}
   rest=${row#* | }
   include=${rest%% | *}
   expected=${rest#* | }
-  rows=$((rows + 1))
-  cp "$root/src/$file" "$scratch/src/$file"
-  printf '%s\n' "$include" >>"$scratch/src/$file"
-  if bash "$here/check_includes.sh" "$scratch" >"$scratch/said.txt"; then
-    fail "[$row] the check passed"
-  elif ! grep -qF -- "$expected: $file:" "$scratch/said.txt"; then
-    fail "[$row] the check said instead: $(cat "$scratch/said.txt")"
-  fi
-  cp "$root/src/$file" "$scratch/src/$file"
-done <"$here/planted_includes.txt"
+  grep -F -- "$expected: $file:" "$scratch/said.txt" | grep -qF -- ": $include" ||
+    fail "[$row] not reported; the check said: $(cat "$scratch/said.txt")"
+done
 [ "$rows" -gt 0 ] || fail "no planted include was read"
 
 # A folder of the shared code that one frontend alone uses, and a file

@@ -3,6 +3,8 @@
 // argument names, and says of each option the runs it is for as the option
 // table has them.
 
+#include "cli/man_page.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -219,6 +221,49 @@ TEST_F(ManPage, SaysTheRunsOfEachOption) {
         << row.names.front() << ": \"for " << describeRuns(row.runs) << "\" in\n"
         << paragraph->second;
   }
+}
+
+// The page in the repository, which is installed, is the one the build
+// makes from its source and the option table.
+TEST_F(ManPage, IsTheOneMadeFromTheTable) {
+  const std::string made = readFile(LATTICE_MADE_MAN_PAGE);
+  if (made.empty()) GTEST_SKIP() << "the page is made only where the program runs on the build machine";
+  EXPECT_TRUE(made == source()) << "docs/lattice-cartoon.1 is not the page made from docs/lattice-cartoon.1.in: "
+                                << "copy " << LATTICE_MADE_MAN_PAGE << " over it";
+}
+
+// Every row's paragraph opens with its tag and, for an option of some runs,
+// with the runs; a row without its one paragraph, or a paragraph of no
+// row, is refused.
+TEST(ManPageSource, GivesEachRowItsTagAndItsRuns) {
+  const std::string source = readFile(LATTICE_MAN_PAGE_SOURCE);
+  const MadeManPage made = manPageFrom(source);
+  ASSERT_EQ(made.error, "");
+  for (const OptionRow& row : optionTable()) {
+    const std::map<std::string, std::string> paragraphs = optionParagraphs(made.page);
+    ASSERT_TRUE(paragraphs.contains(row.names.front())) << row.names.front();
+    if (row.runs.frontends.empty()) continue;
+    EXPECT_EQ(paragraphs.at(row.names.front()).rfind("For " + describeRuns(row.runs), 0), 0u)
+        << row.names.front() << ": " << paragraphs.at(row.names.front());
+  }
+
+  const std::string window = "@OPTION --window@\n";
+  const auto without = [&](const std::string& line) {
+    std::string text = source;
+    text.erase(text.find(line), line.size());
+    return text;
+  };
+  // The line, put before the paragraph of --window.
+  const auto inserted = [&](const std::string& line) {
+    std::string text = source;
+    return text.insert(text.find(window), line);
+  };
+  const std::vector<std::pair<std::string, std::string>> faults = {
+      {without(window), "--window has 0 paragraphs in the manual page, not one"},
+      {inserted(window), "--window has 2 paragraphs in the manual page, not one"},
+      {inserted("@OPTION --no-such-option@\n"), "@OPTION --no-such-option@ names no option of the table"},
+  };
+  for (const auto& [faulty, error] : faults) EXPECT_EQ(manPageFrom(faulty).error, error);
 }
 
 TEST_F(ManPage, RendersWithoutWarnings) {

@@ -1,6 +1,5 @@
 // The pace's figures where they are written out by hand, in the notes of
-// docs/, the manual page and the comment of pace.hpp, and where --help
-// derives them:
+// docs/ and the manual page, and where --help derives them:
 // each figure is worked out here from the pace's constants, so a change of
 // the pace that leaves a document behind, or a figure edited by hand, fails.
 
@@ -16,6 +15,7 @@
 
 #include "frontends/common/hosts/pace.hpp"
 #include "frontends/export/export.hpp"
+#include "scene/scene.hpp"
 #include "support/command.hpp"
 
 namespace lattice {
@@ -72,14 +72,16 @@ struct Figures {
 };
 
 struct Phrase {
-  // A note of docs/ ("docs/window.md"), "manual", "pace.hpp" or "--help".
+  // A note of docs/ ("docs/window.md"), "manual" or "--help".
   std::string where;
   std::string text;
 };
 
 std::vector<Phrase> phrases() {
   const Figures f;
-  const std::string steps = "15,120";
+  // The scene's commits as prose writes them, with a thousands comma.
+  std::string steps = std::to_string(kSceneCommits);
+  for (auto at = static_cast<std::ptrdiff_t>(steps.size()) - 3; at > 0; at -= 3) steps.insert(steps.begin() + at, ',');
   return {
       {"docs/window.md", "A page copy onto the visible page costs " + f.copy + " and a pass of the playback wait a " +
                              f.passesPerCopy + "th of that"},
@@ -102,11 +104,6 @@ std::vector<Phrase> phrases() {
       {"manual", f.frame + " a frame (" + f.framesPerSecond + " frames a second)"},
       {"manual", "exactly " + f.rateFraction + " frames a second"},
       {"manual", f.copy + " a drawing step"},
-      {"pace.hpp", "Page copy: " + f.copy + ". The build-up is one copy per drawing step, so its " + steps +
-                       " steps take about " + f.buildUp + ", " + f.stepsPerSecond + " commits a second"},
-      {"pace.hpp", "frames of " + f.frame + " (" + f.framesPerSecond +
-                       " a second) in which the copy takes three "
-                       "quarters"},
       {"--help", "the six frame pages, " + f.frame + " each"},
       {"--help", f.copy + " a commit"},
       {"--help", "at 1 a drawing step takes " + f.copy + ", the drawing about " + f.buildUp + ", and playback shows " +
@@ -121,7 +118,6 @@ TEST(PaceFigures, TheDocumentsQuoteThePace) {
   ASSERT_EQ(help.status, 0);
   std::map<std::string, std::string> documents = {
       {"manual", flowingText(readFile(LATTICE_MAN_PAGE))},
-      {"pace.hpp", flowingText(std::regex_replace(readFile(LATTICE_PACE_HEADER), std::regex("\n// "), " "))},
       {"--help", flowingText(help.standardOutput)},
   };
   for (const Phrase& phrase : phrases()) {

@@ -21,11 +21,8 @@ namespace lattice {
 namespace {
 
 using testing::CommandResult;
+using testing::isOneLine;
 using testing::ScratchDirectory;
-
-bool isOneLine(const std::string& text) {
-  return text.rfind("lattice-cartoon: ", 0) == 0 && text.find('\n') == text.size() - 1;
-}
 
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -199,9 +196,7 @@ class LoadedParts {
   explicit LoadedParts(const std::vector<std::string>& arguments, const std::vector<std::string>& added = {}) {
     std::vector<std::string> variables = {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + dir_.path("loader")};
     variables.insert(variables.end(), added.begin(), added.end());
-    std::vector<std::string> withFiles;
-    for (const std::string& a : arguments) withFiles.push_back(a.rfind("DIR/", 0) == 0 ? dir_.path(a.substr(4)) : a);
-    result_ = testing::runCommand(testing::latticeCommandLine(withFiles),
+    result_ = testing::runCommand(testing::latticeCommandLine(dir_.inside(arguments)),
                                   testing::environmentWith(kDisplayVariables, variables));
     for (const std::string& name : dir_.entries())
       if (name.rfind("loader", 0) == 0) log_ += testing::readFile(dir_.path(name));

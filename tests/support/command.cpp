@@ -36,9 +36,27 @@ ScratchDirectory::~ScratchDirectory() {
   std::filesystem::remove_all(root_, ignored);
 }
 
+std::string ScratchDirectory::inside(const std::string& argument) const {
+  return argument.rfind("DIR/", 0) == 0 ? path(argument.substr(4)) : argument;
+}
+
+std::vector<std::string> ScratchDirectory::inside(std::vector<std::string> arguments) const {
+  for (std::string& argument : arguments) argument = inside(argument);
+  return arguments;
+}
+
 std::vector<std::string> ScratchDirectory::entries() const {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(root_)) names.push_back(entry.path().filename());
+  return names;
+}
+
+bool isOneLine(const std::string& text) {
+  return text.rfind("lattice-cartoon: ", 0) == 0 && text.find('\n') == text.size() - 1;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
   return names;
 }
 

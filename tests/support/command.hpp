@@ -49,6 +49,10 @@ class ScratchDirectory {
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
   std::string path(const std::string& name) const { return root_ + "/" + name; }
+  // An argument of a test's table with "DIR/" at its start names a file
+  // here: the path of that file, and any other argument as it is.
+  std::string inside(const std::string& argument) const;
+  std::vector<std::string> inside(std::vector<std::string> arguments) const;
   std::vector<std::string> entries() const;
 
  private:
@@ -56,5 +60,11 @@ class ScratchDirectory {
 };
 
 std::string readFile(const std::string& path);
+
+// True for a failure as the program reports one: a single line, opened by
+// the command's name.
+bool isOneLine(const std::string& text);
+
+std::vector<std::string> sorted(std::vector<std::string> names);
 
 }  // namespace lattice::testing

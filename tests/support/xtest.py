@@ -11,14 +11,10 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 
 from support.checks import report
+from support.pages import PAGE_BYTES, PALETTE, dumped_pages
 
-PAGE_BYTES = 320 * 200
-PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0),
-           (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85), (85, 255, 255), (255, 85, 85),
-           (255, 85, 255), (255, 255, 85), (255, 255, 255)]
 SKIPPED = 77
 
 
@@ -33,12 +29,7 @@ def missing_tool(*tools):
 
 def frame_pages(lattice):
     """Pages 0 to 7 at the end of the drawing, from a headless run."""
-    with tempfile.TemporaryDirectory() as scratch:
-        dump = os.path.join(scratch, "pages.bin")
-        subprocess.run([*lattice, "--headless", "--dump-pages", dump], check=True)
-        with open(dump, "rb") as f:
-            data = f.read()
-    return [data[n * PAGE_BYTES:(n + 1) * PAGE_BYTES] for n in range(8)]
+    return dumped_pages(lattice)
 
 
 def emulated(lattice):

@@ -168,6 +168,8 @@ std::optional<int> PtySession::waitForExitUnread(std::chrono::milliseconds limit
 
 bool PtySession::running() { return !waitForExit(std::chrono::milliseconds(0)); }
 
+void PtySession::setSettings(const termios& settings) { tcsetattr(slave_, TCSANOW, &settings); }
+
 termios PtySession::settings() const {
   termios settings{};
   tcgetattr(slave_, &settings);

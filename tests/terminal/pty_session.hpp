@@ -72,6 +72,8 @@ class PtySession {
   // before it started.
   termios settings() const;
   const termios& initialSettings() const { return initial_; }
+  // Sets the terminal's settings, as a shell does when its job stops.
+  void setSettings(const termios& settings);
 
  private:
   void drain(int timeoutMs);

@@ -7,11 +7,11 @@ Shared by tmux_end_to_end.py and tools/make-terminal-screenshots."""
 import os
 import re
 import subprocess
+import sys
 
-WIDTH, HEIGHT = 320, 200
-PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
-           (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
-           (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from support.pages import HEIGHT, PALETTE, WIDTH, read_pages  # noqa: E402,F401
+
 BLACK = PALETTE[0]
 # The program rounds each channel of a half cell's average to the nearest of
 # 0, 85, 170 and 255, so a channel shows at most half a step from it.
@@ -44,13 +44,6 @@ def layout(columns, rows):
     width = min(columns, 2 * rows * 4 // 3)
     height = (3 * width + 2) // 4
     return (columns - width) // 2, (rows - (height + 1) // 2) // 2, width, height
-
-
-def read_pages(dump):
-    """The frame pages 1 to 6 of a --dump-pages file."""
-    with open(dump, "rb") as f:
-        data = f.read()
-    return [data[n * 64000:(n + 1) * 64000] for n in range(1, 7)]
 
 
 def to_linear(channel):

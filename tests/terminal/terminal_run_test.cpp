@@ -20,6 +20,7 @@
 #include "app/program.hpp"
 #include "cli/options.hpp"
 #include "frontends/terminal/terminal_frontend.hpp"
+#include "support/process_state.hpp"
 #include "terminal/pty_session.hpp"
 
 namespace lattice {
@@ -323,6 +324,24 @@ TEST(TerminalRun, ATerminalThatCannotMoveItsCursorIsRefused) {
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
   }
+}
+
+// Raw mode is set once for the run; a job control shell that puts its own
+// mode back while the process is stopped gets raw mode taken again when the
+// process continues.
+TEST(TerminalRun, RawModeComesBackAfterAStopAndAContinue) {
+  PtySession session({}, [] { return run(&shortScene); });
+  ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
+  EXPECT_EQ(session.settings().c_lflag & ECHO, 0u);
+  session.signal(SIGSTOP);
+  ASSERT_TRUE(testing::waitUntil([&] { return testing::processState(session.pid()) == 'T'; }, 20));
+  session.setSettings(session.initialSettings());
+  session.signal(SIGCONT);
+  EXPECT_TRUE(testing::waitUntil([&] { return (session.settings().c_lflag & ECHO) == 0; }, 20))
+      << "the terminal stayed in the shell's mode";
+  pressUntilItEnds(session, "\x1b");
+  expectEndedWithStatus0(session);
+  EXPECT_EQ(session.settings().c_lflag, session.initialSettings().c_lflag);
 }
 
 TEST(TerminalRun, CtrlCIsAKeyNotAnEnd) {

@@ -33,12 +33,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from support.checks import fail, wait_until  # noqa: E402
+from support.pages import HEIGHT, PALETTE, WIDTH, dumped_frame_pages  # noqa: E402
 from support.xtest import Xserver, screenshot  # noqa: E402
 
-WIDTH, HEIGHT = 320, 200
-PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
-           (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
-           (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
 XTERM_COLOURS = [(0, 0, 0), (205, 0, 0), (0, 205, 0), (205, 205, 0), (0, 0, 238), (205, 0, 205), (0, 205, 205),
                  (229, 229, 229), (127, 127, 127), (255, 0, 0), (0, 255, 0), (255, 255, 0), (92, 92, 255),
                  (255, 0, 255), (0, 255, 255), (255, 255, 255)]
@@ -118,14 +115,6 @@ class TerminalDidNotStart(Exception):
 
 def xterm(*options):
     return ["xterm", *options, "-geometry", "%dx%d" % (COLUMNS, ROWS), "-fa", "DejaVu Sans Mono", "-fs", "10", "-e"]
-
-
-def read_pages(lattice, directory):
-    dump = os.path.join(directory, "pages.bin")
-    subprocess.run([*lattice, "--headless", "--dump-pages", dump], check=True)
-    with open(dump, "rb") as f:
-        data = f.read()
-    return [data[n * 64000:(n + 1) * 64000] for n in range(1, 7)]
 
 
 def sixel_colour(rgb):
@@ -299,7 +288,7 @@ def main():
             print("SKIP: %s is not installed" % tool)
             sys.exit(77)
     with tempfile.TemporaryDirectory(prefix="lattice-terminal-") as directory:
-        pages = read_pages(lattice, directory)
+        pages = dumped_frame_pages(lattice)
         x = Xserver()
         try:
             if scenario in ("sixel", "kitty"):

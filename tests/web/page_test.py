@@ -27,22 +27,17 @@ from selenium.webdriver.common.keys import Keys
 
 from browser import chromium
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from support import checks  # noqa: E402
+from support.pages import FRAME_PAGES, PAGE_BYTES, PAGE_COUNT, PALETTE, dump_bytes  # noqa: E402
+
 PAGE = NATIVE = None
 WIDTH, HEIGHT = 1600, 1200  # every pixel exactly 5 x 6: the 4:3 picture of the monitor
-PAGE_BYTES = 320 * 200
-PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0),
-           (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85), (85, 255, 255), (255, 85, 85),
-           (255, 85, 255), (255, 255, 85), (255, 255, 255)]
 OVERFLOW_REPORT = re.compile(r"^\nOverflow in module LATTICE  at address [0-9A-F]{4}:[0-9A-F]{4}\n$")
 
 
 def native_dump(keys=None):
-    with tempfile.TemporaryDirectory() as scratch:
-        path = os.path.join(scratch, "pages.bin")
-        command = [NATIVE, "--headless", "--dump-pages", path] + (["--keys", keys] if keys else [])
-        subprocess.run(command, check=True)
-        with open(path, "rb") as dump:
-            return dump.read()
+    return dump_bytes([NATIVE], keys)
 
 
 @contextlib.contextmanager
@@ -70,13 +65,11 @@ def static_host(folder):
 
 
 def wait_for(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise AssertionError(f"timed out waiting for {what}")
+    """As checks.wait_for, a state that never comes failing the test."""
+    value = checks.wait_for(predicate, timeout, pause=0.05)
+    if not value:
+        raise AssertionError(f"timed out waiting for {what}")
+    return value
 
 
 def native_accepts_speed(value):
@@ -90,7 +83,7 @@ def native_accepts_speed(value):
 def frame_pages(complete):
     """Frame pages 1 to 6 of the complete scene, as the RGB the canvas shows."""
     return [bytes(channel for attribute in complete[page * PAGE_BYTES:(page + 1) * PAGE_BYTES]
-                  for channel in PALETTE[attribute]) for page in range(1, 7)]
+                  for channel in PALETTE[attribute]) for page in FRAME_PAGES]
 
 
 class BrowserTest(unittest.TestCase):
@@ -210,7 +203,7 @@ class PageTest(BrowserTest):
                 self.open(fragment)
                 self.wait_state("ended")
                 dump = self.dump()
-                self.assertEqual(len(dump), 8 * PAGE_BYTES)
+                self.assertEqual(len(dump), PAGE_COUNT * PAGE_BYTES)
                 self.assertTrue(dump == (self.complete if keys is None else native_dump(keys)))
                 self.assertEqual(self.console_errors(), [])
 

@@ -10,10 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/common/hosts/progress_title.hpp"
 #include "frontends/window/picture_placement.hpp"
+#include "frontends/window/playback_title.hpp"
 #include "frontends/window/scaled_page.hpp"
 #include "frontends/window/sharp_scaler.hpp"
-#include "frontends/window/window_title.hpp"
 
 namespace lattice {
 namespace {

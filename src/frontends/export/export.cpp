@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontends/common/outputs/atomic_file.hpp"
+#include "frontends/common/outputs/run_outputs.hpp"
 #include "frontends/common/process/command_name.hpp"
 #include "frontends/common/process/failure_report.hpp"
 #include "frontends/common/process/optional_part.hpp"
@@ -26,31 +27,11 @@ namespace lattice {
 
 namespace {
 
-// The formats that hold frames; a PNG holds one page.
-enum class AnimationFormat { Gif, Webp, Mp4 };
-
-std::optional<AnimationFormat> animationFormatOf(ExportFormat format) {
-  switch (format) {
-    case ExportFormat::Gif:
-      return AnimationFormat::Gif;
-    case ExportFormat::Webp:
-      return AnimationFormat::Webp;
-    case ExportFormat::Mp4:
-      return AnimationFormat::Mp4;
-    case ExportFormat::Png:
-      break;
-  }
-  return std::nullopt;
-}
-
 // The hardware decoders of H.264 that phones, browsers and players use take
 // pictures up to 4096 x 2304 (level 5.1) and often no larger; scale 10 would
 // be 3200 x 2400, 16 5120 x 3840 (level 6).
 constexpr int kLargestVideoScale = 8;
 
-constexpr int kFirstFramePage = 1;
-constexpr int kLastFramePage = 6;
-constexpr Ticks kFramePageCount = kLastFramePage - kFirstFramePage + 1;
 // The build-up's last picture stays this long before the animation loops.
 constexpr Ticks kBuildFinalHoldTicks = 3 * kTicksPerSecond;
 
@@ -80,8 +61,8 @@ class Exporter {
   Exporter(const ExportSettings& options, const VideoPart* video, std::FILE* out, ProgressLine& progress)
       : options_(options), video_(video), out_(out), progress_(progress), scale_(options.scale) {}
 
-  // Frame pages 1 to 6 over and over, at the starting pace.
-  std::string writePlayback(AnimationFormat format) {
+  // The frame pages in turn over and over, at the starting pace.
+  std::string writePlayback(ExportFormat format) {
     const SceneCapture capture = draw([](const Page&, std::uint64_t) { return true; });
     if (!capture.pages) return "";
     const Ticks frame = playbackFrameTicks(capture.framePasses);
@@ -104,7 +85,7 @@ class Exporter {
 
   // Page 0 after every K-th commit and at the end, at the pace of the
   // drawing, the last picture held.
-  std::string writeBuild(AnimationFormat format) {
+  std::string writeBuild(ExportFormat format) {
     const auto every = static_cast<std::uint64_t>(options_.every);
     const std::unique_ptr<FrameEncoder> encoder = makeEncoder(format, options_.every * kPageCopyTicks);
     if (encoder->failed()) return encoder->error();
@@ -139,13 +120,14 @@ class Exporter {
   std::string label() const { return std::string(kCommandName) + ": " + printable(options_.path) + ": "; }
 
   // A video samples the timeline once every `videoFrameTicks`.
-  std::unique_ptr<FrameEncoder> makeEncoder(AnimationFormat format, Ticks videoFrameTicks) const {
+  std::unique_ptr<FrameEncoder> makeEncoder(ExportFormat format, Ticks videoFrameTicks) const {
     switch (format) {
-      case AnimationFormat::Webp:
+      case ExportFormat::Webp:
         return std::make_unique<WebpAnimation>(out_, scale_, kStandardPalette);
-      case AnimationFormat::Mp4:
+      case ExportFormat::Mp4:
         return video_->makeMp4Video(out_, scale_, kStandardPalette, videoFrameTicks);
-      case AnimationFormat::Gif:
+      case ExportFormat::Gif:
+      case ExportFormat::Png:  // one page, written by writePng
         break;
     }
     return std::make_unique<GifAnimation>(out_, scale_, kStandardPalette);
@@ -156,13 +138,14 @@ class Exporter {
   // of 152 ms for a GIF's hundredths, one for WebP's milliseconds), so its
   // loop keeps the program's pace; a video lasts --seconds, to the nearest
   // whole cycle, so that a player that loops it loops smoothly.
-  Ticks playbackCycles(AnimationFormat format, Ticks cycle) const {
+  Ticks playbackCycles(ExportFormat format, Ticks cycle) const {
     switch (format) {
-      case AnimationFormat::Webp:
+      case ExportFormat::Webp:
         return cyclesToComeOutEven(cycle, kTicksPerMillisecond);
-      case AnimationFormat::Mp4:
+      case ExportFormat::Mp4:
         return std::max<Ticks>(1, roundToUnits(std::llround(options_.seconds * kTicksPerSecond), cycle));
-      case AnimationFormat::Gif:
+      case ExportFormat::Gif:
+      case ExportFormat::Png:
         break;
     }
     return cyclesToComeOutEven(cycle, kTicksPerHundredth);
@@ -215,28 +198,24 @@ int runExport(const ExportSettings& options) {
 
   Exporter exporter(options, video, file->file(), progress);
   std::string error;
-  if (const std::optional<AnimationFormat> animation = animationFormatOf(*format); !animation)
+  if (*format == ExportFormat::Png)
     error = exporter.writePng();
   else if (options.frames == ExportFrames::Build)
-    error = exporter.writeBuild(*animation);
+    error = exporter.writeBuild(*format);
   else
-    error = exporter.writePlayback(*animation);
+    error = exporter.writePlayback(*format);
 
-  // A signal from here on either comes before the file is replaced, which
-  // it then prevents, or lets the run complete.
-  if (StopSignals::received()) {
+  const std::optional<std::string> failure = commitRunOutputs([&]() -> std::string {
+    if (!error.empty()) return target + ": cannot write file: " + error;
+    return file->commit() ? "" : file->error();
+  });
+  if (!failure) {
     progress.end();
     return 2;  // the file is abandoned, and the signal ends the process
   }
-  if (!error.empty())
-    error = target + ": cannot write file: " + error;
-  else if (!file->commit())
-    error = file->error();
-  else
-    StopSignals::runComplete();
-  if (!error.empty()) {
+  if (!failure->empty()) {
     progress.end();
-    return reportFailure(error);
+    return reportFailure(*failure);
   }
   progress.finish(std::string(kCommandName) + ": wrote " + printable(target) + " (" +
                   std::to_string(exporter.frames()) + (exporter.frames() == 1 ? " picture)" : " frames)"));

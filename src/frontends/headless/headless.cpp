@@ -8,6 +8,7 @@
 #include "frontends/common/hosts/scripted_host.hpp"
 #include "frontends/common/outputs/atomic_file.hpp"
 #include "frontends/common/outputs/output_path.hpp"
+#include "frontends/common/outputs/run_outputs.hpp"
 #include "frontends/common/process/failure_report.hpp"
 #include "frontends/common/process/stop_signals.hpp"
 #include "frontends/headless/plot_trace.hpp"
@@ -102,24 +103,19 @@ int runHeadless(const HeadlessOptions& options) {
 
   HeadlessHost host(options.keys, dump.get(), trace.get());
   host.run();
-  // A signal from here on either comes before the files are replaced, which
-  // it then prevents, or lets the run complete.
-  if (StopSignals::received() != 0) return 0;  // nothing is kept: the catcher ends the process
-  std::string error;
-  // A stream first: what it was sent cannot be taken back, and a file is
-  // replaced only once the stream has had everything. A run can end before
-  // playback, after a run-time error report, with nothing dumped.
-  const bool streamFirst = dump && dump->isStream();
-  const auto commitDump = [&] { return !dump || !host.dumped() || dump->commit(); };
-  if (streamFirst && !commitDump())
-    error = dump->error();
-  else if (!host.finishTrace())
-    error = trace->error();
-  else if (!streamFirst && !commitDump())
-    error = dump->error();
-  else
-    StopSignals::runComplete();
-  return error.empty() ? 0 : reportFailure(error);
+  const std::optional<std::string> failure = commitRunOutputs([&]() -> std::string {
+    // A stream first: what it was sent cannot be taken back, and a file is
+    // replaced only once the stream has had everything. A run can end
+    // before playback, after a run-time error report, with nothing dumped.
+    const bool streamFirst = dump && dump->isStream();
+    const auto commitDump = [&] { return !dump || !host.dumped() || dump->commit(); };
+    if (streamFirst && !commitDump()) return dump->error();
+    if (!host.finishTrace()) return trace->error();
+    if (!streamFirst && !commitDump()) return dump->error();
+    return "";
+  });
+  // Stopped by a signal, nothing is kept: the catcher ends the process.
+  return failure && !failure->empty() ? reportFailure(*failure) : 0;
 }
 
 }  // namespace lattice

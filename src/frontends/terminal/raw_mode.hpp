@@ -18,6 +18,9 @@ class RawMode {
   RawMode& operator=(const RawMode&) = delete;
 
   bool active() const { return active_; }
+  // Switches the input to raw mode again, after someone else (a job control
+  // shell, while the process was stopped) set it back.
+  void reapply();
   const termios& saved() const { return saved_; }
 
  private:

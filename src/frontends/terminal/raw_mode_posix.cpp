@@ -29,6 +29,10 @@ RawMode::RawMode(int fd) : fd_(fd) {
   active_ = setAttributes(fd_, rawInputSettings(saved_)) == 0;
 }
 
+void RawMode::reapply() {
+  if (active_) setAttributes(fd_, rawInputSettings(saved_));
+}
+
 RawMode::~RawMode() {
   if (active_) setAttributes(fd_, saved_);
 }

@@ -15,7 +15,6 @@ namespace {
 // the cursor hidden; closing it resets the colours and brings the cursor
 // back.
 constexpr std::string_view kOpenPicture = "\x1b[?25l";
-constexpr std::string_view kClosePicture = "\x1b[0m\x1b[?25h";
 
 constexpr std::string_view kBlackColourName = "rgb:0000/0000/0000";
 
@@ -37,9 +36,7 @@ TerminalHost::TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDe
 TerminalHost::~TerminalHost() { restoreTerminal(); }
 
 void TerminalHost::programStarting(DisplaySurface& display, TypeAheadBuffer& typeAhead) {
-  display_ = &display;
-  typeAhead_ = &typeAhead;
-  display.setObserver(this);
+  program_.meet(display, typeAhead, *this);
 }
 
 void TerminalHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
@@ -76,7 +73,7 @@ void TerminalHost::restoreTerminal() {
 }
 
 bool TerminalHost::presentWanted() const {
-  return pageChanged_ && !pictureDone_ && display_ != nullptr && display_->inGraphicsMode();
+  return pageChanged_ && !pictureDone_ && program_.display != nullptr && program_.display->inGraphicsMode();
 }
 
 void TerminalHost::sleepUntil(Clock::time_point deadline) {
@@ -101,6 +98,9 @@ void TerminalHost::takeWaitingInput() {
 bool TerminalHost::waitOnce(std::optional<Clock::time_point> deadline) {
   // The flags first: a write to the terminal may have taken the wake-up.
   if (StopSignals::received() != 0) throw ProgramEnd{};
+  // Stopped and continued: a shell with job control may have put its own
+  // mode back meanwhile.
+  if (StopSignals::takeContinued() && rawMode_) rawMode_->reapply();
   if (StopSignals::takeResize()) {
     if (pictureOpen_) {
       // A size in pixels that the terminal said is for the old size: asked
@@ -139,7 +139,7 @@ void TerminalHost::decodeKeys() {
 }
 
 void TerminalHost::push(std::optional<KeyEntry> key) {
-  if (key && typeAhead_ != nullptr) typeAhead_->push(*key);
+  if (key && program_.typeAhead != nullptr) program_.typeAhead->push(*key);
 }
 
 std::optional<TerminalHost::Clock::time_point> TerminalHost::decoderDeadline() const {
@@ -161,9 +161,9 @@ void TerminalHost::presentIfDue(Clock::time_point now) {
   if (!presentWanted() || now < nextPresent_) return;
   if (!pictureOpen_) openPicture();
   output_.clear();
-  const Page& page = display_->page(kDisplayPage);
+  const Page& page = program_.display->page(kDisplayPage);
   if (graphicsShown_)
-    graphics_->render(page, display_->palette(), output_);
+    graphics_->render(page, program_.display->palette(), output_);
   else
     cells_->render(page, output_);
   console_.writeTerminal(output_);
@@ -208,7 +208,7 @@ bool TerminalHost::closePicture() {
     console_.writeTerminal(output_);
   }
   if (const auto& background = replies_.replies().background) console_.writeTerminal(setDefaultBackground(*background));
-  console_.writeTerminal(kClosePicture);
+  console_.writeTerminal(TerminalConsole::kPlainColoursAndCursor);
   pictureOpen_ = false;
   return true;
 }

@@ -9,6 +9,7 @@
 #include "app/program.hpp"
 #include "frontends/common/console/console_host.hpp"
 #include "frontends/common/hosts/paced_host.hpp"
+#include "frontends/common/hosts/served_program.hpp"
 #include "frontends/common/process/stop_signals.hpp"
 #include "frontends/terminal/cell_picture.hpp"
 #include "frontends/terminal/graphics_picture.hpp"
@@ -82,8 +83,7 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
   TerminalKeyDecoder decoder_;
   std::string keys_;  // the bytes of the input that are no answers
   Clock::time_point lastInput_{};
-  DisplaySurface* display_ = nullptr;
-  TypeAheadBuffer* typeAhead_ = nullptr;
+  ServedProgram program_;
   std::string output_;
   std::string input_;
   bool pictureOpen_ = false;

@@ -14,6 +14,8 @@ var latticePage = (function () {
   var colours = new Uint32Array(16);
   var heap = null;
   var pageAddress = 0;
+  // How many frame pages playback cycles through (attach).
+  var framePageCount = 0;
   var dirty = false;
   var typed = [];  // [timeStamp, character, scanCode], oldest first
   var buttonKeys = [];  // [character, scanCode] typed with the buttons in playback
@@ -80,7 +82,7 @@ var latticePage = (function () {
       }
     }
     convert();
-    if (frames.length >= 6) {
+    if (frames.length >= framePageCount) {
       context.putImageData(image, 0, 0);
       return showCanvas(canvas);
     }
@@ -306,9 +308,10 @@ var latticePage = (function () {
     keyEntry: keyEntry,
     start: run,
     setKeys: function (table) { keys = table; },
-    attach: function (memory, page, palette) {
+    attach: function (memory, page, palette, framePages) {
       heap = memory;
       pageAddress = page;
+      framePageCount = framePages;
       for (var i = 0; i < 16; ++i) {
         var rgb = memory.subarray(palette + 3 * i, palette + 3 * i + 3);
         colours[i] = (0xff000000 | (rgb[2] << 16) | (rgb[1] << 8) | rgb[0]) >>> 0;
@@ -326,16 +329,15 @@ var latticePage = (function () {
       dirty = true;
       document.body.classList.add("graphics");
     },
-    showProgress: function (commits) {
+    showProgress: function (commits, percent, title) {
       stats.commits = commits;
-      var percent = Math.floor(Math.min(commits, 15120) * 100 / 15120);
-      setTitle("lattice - drawing " + percent + "%");
+      setTitle(title);
       // The drawing's first steps light nothing: say that it runs.
       setCaption("Drawing\u2026 " + percent + "%");
     },
-    showFrameDelay: function (frameDelay) {
+    showFrameDelay: function (title) {
       if (!stats.framesShown++) document.body.classList.add("playing");
-      setTitle("lattice - frameDelay " + frameDelay);
+      setTitle(title);
       // The buttons' keys for the poll that follows this frame's copy.
       while (buttonKeys.length) {
         var key = buttonKeys.pop();

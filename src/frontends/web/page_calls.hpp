@@ -5,14 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "app/program.hpp"
+#include "frontends/common/hosts/progress_title.hpp"
 #include "platform/display_surface.hpp"
 #include "platform/pc_keys.hpp"
 #include "platform/type_ahead_buffer.hpp"
 
 extern "C" {
-void lattice_page_attach(const std::uint8_t* page, const void* palette);
+void lattice_page_attach(const std::uint8_t* page, const void* palette, int framePages);
 // Each key entry as character | scan code << 8; each key without a
 // character as its plain scan code | its Ctrl scan code << 8.
 void lattice_page_set_keys(int enter, int escape, int space, int ctrlBreak, int up, int down, int left, int right);
@@ -21,8 +24,8 @@ void lattice_page_clear_text();
 void lattice_page_write_output(const char* text, std::size_t length);
 int lattice_page_take_key(double upTo);
 void lattice_page_changed();
-void lattice_page_show_progress(double commits);
-void lattice_page_show_frame_delay(double frameDelay);
+void lattice_page_show_progress(double commits, int percent, const char* title, std::size_t length);
+void lattice_page_show_frame_delay(const char* titleStart, std::size_t length, double frameDelay);
 void lattice_page_dump(const std::uint8_t* bytes, int length);
 // Asynchronous: the program is suspended until the page wakes it.
 void lattice_page_wait_until(double time);
@@ -32,8 +35,11 @@ namespace lattice {
 
 static_assert(sizeof(Rgb) == 3, "the page reads the palette as packed RGB triples");
 
-// Page 0 and the palette, which the page reads when it draws the canvas.
-inline void pageAttach(const std::uint8_t* page, const Rgb* palette) { lattice_page_attach(page, palette); }
+// Page 0 and the palette, which the page reads when it draws the canvas, and
+// how many frame pages playback cycles through.
+inline void pageAttach(const std::uint8_t* page, const Rgb* palette) {
+  lattice_page_attach(page, palette, kFramePageCount);
+}
 // The PC keys that the page's keyboard and buttons type, from the one table.
 inline void pageSetKeys() {
   const auto entry = [](KeyEntry key) { return key.character | key.scanCode << 8; };
@@ -53,8 +59,15 @@ inline std::optional<KeyEntry> pageTakeKey(double upTo) {
 }
 // Page 0 changed: it is drawn again when the program next waits.
 inline void pageChanged() { lattice_page_changed(); }
-inline void pageShowProgress(std::uint64_t commits) { lattice_page_show_progress(static_cast<double>(commits)); }
-inline void pageShowFrameDelay(float frameDelay) { lattice_page_show_frame_delay(frameDelay); }
+// The build-up's progress: the commits made, and the title and percent shown.
+inline void pageShowProgress(std::uint64_t commits) {
+  const std::string title = buildUpTitle(commits);
+  lattice_page_show_progress(static_cast<double>(commits), buildUpPercent(commits), title.data(), title.size());
+}
+// A playback frame, its frameDelay in the title.
+inline void pageShowFrameDelay(Single frameDelay) {
+  lattice_page_show_frame_delay(kPlaybackTitleStart.data(), kPlaybackTitleStart.size(), frameDelay.value());
+}
 inline void pageDump(const std::uint8_t* bytes, int length) { lattice_page_dump(bytes, length); }
 // Draws page 0, then suspends the program until performance.now() has
 // reached `time`.

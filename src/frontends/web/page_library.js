@@ -1,7 +1,7 @@
 // The calls of page_calls.hpp: each hands over to the page (page.js).
 mergeInto(LibraryManager.library, {
-  lattice_page_attach: function (page, palette) {
-    latticePage.attach(HEAPU8, page, palette);
+  lattice_page_attach: function (page, palette, framePages) {
+    latticePage.attach(HEAPU8, page, palette, framePages);
   },
   lattice_page_set_keys: function (enter, escape, space, ctrlBreak, up, down, left, right) {
     latticePage.setKeys({ enter: enter, escape: escape, space: space, ctrlBreak: ctrlBreak,
@@ -22,11 +22,11 @@ mergeInto(LibraryManager.library, {
   lattice_page_changed: function () {
     latticePage.changed();
   },
-  lattice_page_show_progress: function (commits) {
-    latticePage.showProgress(commits);
+  lattice_page_show_progress: function (commits, percent, title, length) {
+    latticePage.showProgress(commits, percent, UTF8ToString(title, length));
   },
-  lattice_page_show_frame_delay: function (frameDelay) {
-    latticePage.showFrameDelay(frameDelay);
+  lattice_page_show_frame_delay: function (titleStart, length, frameDelay) {
+    latticePage.showFrameDelay(UTF8ToString(titleStart, length) + frameDelay);
   },
   lattice_page_dump: function (bytes, length) {
     latticePage.dump(HEAPU8.slice(bytes, bytes + length));

@@ -31,9 +31,8 @@ WebHost::WebHost(WebSettings settings)
       script_(settings_.keys),
       lastResume_(Clock::now()) {}
 
-void WebHost::programStarting(DisplaySurface& display, TypeAheadBuffer&) {
-  display_ = &display;
-  display.setObserver(this);
+void WebHost::programStarting(DisplaySurface& display, TypeAheadBuffer& typeAhead) {
+  program_.meet(display, typeAhead, *this);
   pageAttach(display.page(kDisplayPage).data(), display.palette().data());
 }
 
@@ -60,12 +59,12 @@ void WebHost::commitShown(std::uint64_t commitNumber) {
 
 bool WebHost::playbackStarting() {
   if (!settings_.dumpPages) return true;
-  for (int page = 0; page < kPageCount; ++page) pageDump(display_->page(page).data(), kPageBytes);
+  for (int page = 0; page < kPageCount; ++page) pageDump(program_.display->page(page).data(), kPageBytes);
   return false;
 }
 
 void WebHost::frameDelayShown(Single frameDelay) {
-  if (!settings_.headless) pageShowFrameDelay(frameDelay.value());
+  if (!settings_.headless) pageShowFrameDelay(frameDelay);
 }
 
 void WebHost::writeStandardOutput(std::string_view text) { pageWriteOutput(text); }

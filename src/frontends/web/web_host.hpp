@@ -16,6 +16,7 @@
 #include "app/program.hpp"
 #include "frontends/common/hosts/key_script.hpp"
 #include "frontends/common/hosts/paced_host.hpp"
+#include "frontends/common/hosts/served_program.hpp"
 #include "platform/host.hpp"
 
 namespace lattice {
@@ -55,7 +56,7 @@ class WebHost final : public PacedHost<Host>, public DisplayObserver {
   WebSettings settings_;
   ScriptedKeyFeed script_;
   Clock::time_point lastResume_;
-  const DisplaySurface* display_ = nullptr;
+  ServedProgram program_;
 };
 
 }  // namespace lattice

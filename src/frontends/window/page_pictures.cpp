@@ -13,8 +13,8 @@ bool PagePictures::fit(const PicturePlacement& placement) {
 
 int PagePictures::sourceOf(const DisplaySurface& display) {
   const Page& shown = display.page(kDisplayPage);
-  for (int i = 0; i < kFramePages; ++i) {
-    const int number = (lastSource_ + i) % kFramePages + 1;
+  for (int i = 0; i < kFramePageCount; ++i) {
+    const int number = (lastSource_ + i) % kFramePageCount + kFirstFramePage;
     if (display.page(number) == shown) return lastSource_ = number;
   }
   return lastSource_ = kDisplayPage;

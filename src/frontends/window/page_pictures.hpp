@@ -9,14 +9,13 @@
 #include <optional>
 #include <vector>
 
+#include "app/program.hpp"
 #include "frontends/window/picture_placement.hpp"
 #include "frontends/window/scaled_page.hpp"
 #include "frontends/window/sharp_scaler.hpp"
 #include "platform/display_surface.hpp"
 
 namespace lattice {
-
-inline constexpr int kFramePages = 6;
 
 class PagePictures {
  public:
@@ -30,7 +29,7 @@ class PagePictures {
   // (the one after the last shown is tried first), or 0 itself.
   int sourceOf(const DisplaySurface& display);
 
-  // The picture of page `number` (0 to 6) in step with the page and the
+  // The picture of page `number` (0 or a frame page) in step with the page and the
   // display's palette; `changed`, when given, receives the areas that may
   // differ from its last picture. In playback (`framesFrozen`) a frame page
   // is scaled once more and then left as it is.
@@ -45,8 +44,8 @@ class PagePictures {
   ScaledPage::Storage storage_;
   PicturePlacement placement_;
   std::optional<SharpScaler> scaler_;
-  std::array<std::optional<ScaledPage>, kFramePages + 1> pictures_;
-  std::array<bool, kFramePages + 1> final_{};
+  std::array<std::optional<ScaledPage>, kLastFramePage + 1> pictures_;
+  std::array<bool, kLastFramePage + 1> final_{};
   int lastSource_ = 0;
 };
 

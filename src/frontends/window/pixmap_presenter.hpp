@@ -58,7 +58,7 @@ class PixmapPresenter final : public Presenter, private PictureSink {
   int depth_;
   void* visual_;  // Visual*
   void* gc_;      // GC
-  std::array<unsigned long, kFramePages + 1> pixmaps_{};
+  std::array<unsigned long, kLastFramePage + 1> pixmaps_{};
   BandBuffer bands_;
 };
 

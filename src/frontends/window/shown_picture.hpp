@@ -37,8 +37,8 @@ class ShownPicture {
   Page page_{};
   int source_ = -1;
   bool frozen_ = false;
-  std::array<std::array<std::vector<PixelRect>, kFramePages + 1>, kFramePages + 1> pairs_;
-  std::array<std::array<bool, kFramePages + 1>, kFramePages + 1> pairKnown_{};
+  std::array<std::array<std::vector<PixelRect>, kLastFramePage + 1>, kLastFramePage + 1> pairs_;
+  std::array<std::array<bool, kLastFramePage + 1>, kLastFramePage + 1> pairKnown_{};
   std::vector<PixelRect> areas_;
 };
 

@@ -42,7 +42,7 @@ class TexturePresenter final : public Presenter, private PictureSink {
 
   SDL_Renderer* renderer_;
   PictureDriver driver_;
-  std::array<SDL_Texture*, kFramePages + 1> textures_{};
+  std::array<SDL_Texture*, kLastFramePage + 1> textures_{};
   BandBuffer bands_;
 };
 

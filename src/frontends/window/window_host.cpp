@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <thread>
 
+#include "frontends/common/hosts/progress_title.hpp"
 #include "frontends/window/key_map.hpp"
-#include "frontends/window/window_title.hpp"
+#include "frontends/window/playback_title.hpp"
 #include "frontends/window/x_session.hpp"
 #include "platform/program_end.hpp"
 
@@ -45,9 +46,7 @@ WindowHost::WindowHost(SDL_Window* window, Presenter& presenter, TerminalConsole
 }
 
 void WindowHost::programStarting(DisplaySurface& display, TypeAheadBuffer& typeAhead) {
-  display_ = &display;
-  typeAhead_ = &typeAhead;
-  display.setObserver(this);
+  program_.meet(display, typeAhead, *this);
 }
 
 void WindowHost::collectKeys(TypeAheadBuffer&, std::uint64_t) {
@@ -160,16 +159,17 @@ void WindowHost::keyPressed(const SDL_KeyboardEvent& key) {
     return;
   }
   const std::optional<KeyEntry> entry = mapKeyPress(press);
-  if (!entry || !typeAhead_) return;
-  TypeAheadBuffer& buffer = *typeAhead_;
+  if (!entry || !program_.typeAhead) return;
+  TypeAheadBuffer& buffer = *program_.typeAhead;
   // Ctrl+Break empties the buffer before it stores its entry, as the BIOS does.
   if (*entry == kCtrlBreakEntry) buffer.clear();
   buffer.push(*entry);
 }
 
 void WindowHost::presentIfDue(Clock::time_point now) {
-  if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !display_ || XSession::lost()) return;
-  presenter_.present(*display_, framesFrozen_);
+  if (!(pageChanged_ || frameStale_) || now < nextPresent_ || hidden(window_) || !program_.display || XSession::lost())
+    return;
+  presenter_.present(*program_.display, framesFrozen_);
   pageChanged_ = false;
   frameStale_ = false;
   nextPresent_ = now + refreshInterval_;

@@ -14,6 +14,7 @@
 #include "app/program.hpp"
 #include "frontends/common/console/console_host.hpp"
 #include "frontends/common/hosts/paced_host.hpp"
+#include "frontends/common/hosts/served_program.hpp"
 #include "frontends/common/process/stop_signals.hpp"
 #include "frontends/window/presenter.hpp"
 #include "platform/host.hpp"
@@ -63,8 +64,7 @@ class WindowHost final : public PacedHost<ConsoleHost>, public DisplayObserver {
   Presenter& presenter_;
   const StopSignals& signals_;
   bool adoptedWindow_;
-  DisplaySurface* display_ = nullptr;
-  TypeAheadBuffer* typeAhead_ = nullptr;
+  ServedProgram program_;
 
   Clock::duration refreshInterval_;
   Clock::time_point nextPresent_{};

@@ -28,6 +28,9 @@ class TerminalConsole {
   // How long a terminal that does not read may hold up the end, once a
   // stop signal has come.
   static constexpr std::chrono::milliseconds kStopGrace{40};
+  // Plain colours and the cursor shown: what a picture drawn on the
+  // terminal puts back at its end, and what a crash sends first.
+  static constexpr std::string_view kPlainColoursAndCursor = "\x1b[0m\x1b[?25h";
 
   // Opens the controlling terminal, if there is one.
   TerminalConsole();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "frontends/common/outputs/standard_output.hpp"
 #include "frontends/common/process/stop_signals.hpp"
@@ -17,9 +18,6 @@ namespace {
 constexpr std::string_view kClearAndHome = "\x1b[H\x1b[2J";
 constexpr std::string_view kEnterAlternateScreen = "\x1b[?1049h";
 constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
-// What a crash sends, whatever the screen shows then: colours, cursor and
-// the main screen back.
-constexpr std::string_view kCrashReset = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
 // tcgetsid succeeds only on the caller's controlling terminal.
 bool isControllingTerminal(int fd) { return isatty(fd) && tcgetsid(fd) == getsid(0); }
@@ -79,7 +77,9 @@ void TerminalConsole::openTextScreen() {
   if (fd_ < 0 || textScreenOpen_) return;
   writeTerminal(kEnterAlternateScreen);
   textScreenOpen_ = true;
-  StopSignals::setCrashReset(fd_, kCrashReset);
+  // What a crash sends, whatever the screen shows then: colours, cursor and
+  // the main screen back.
+  StopSignals::setCrashReset(fd_, std::string(kPlainColoursAndCursor) + std::string(kLeaveAlternateScreen));
 }
 
 void TerminalConsole::closeTextScreen() {

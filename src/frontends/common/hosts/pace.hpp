@@ -6,15 +6,14 @@
 // fixed cost and sleep through it.
 //
 // This is where the pace's figures come from: --help derives them from the
-// constants below, and a test checks the notes of docs/ and the manual page
-// against them.
+// constants below, and a test (PaceFigures) works out from them the figures
+// that the notes of docs/ and the manual page quote.
 //
-// Page copy: 19 ms. The build-up is one copy per drawing step, so its 15,120
-// steps take about 4 minutes 47 seconds, 53 commits a second, which already
-// animates smoothly while it builds.
-// Wait pass: a 69th of a copy, so that at the starting frameDelay of 23 the
-// wait is a third of a copy: frames of 25.3 ms (39.5 a second) in which the
-// copy takes three quarters. A key pressed during the copy reaches the first
+// A page copy is the cost of a drawing step, so the build-up (one copy a
+// step, kBuildUpSeconds) already animates smoothly while it builds. A wait
+// pass is a fraction of a copy chosen so that at the starting frameDelay the
+// wait is a third of a copy, and the copy takes three quarters of a frame
+// (kStartingFrameSeconds). A key pressed during the copy reaches the first
 // poll of the next frame (arrows and Esc act); one pressed during the wait
 // reaches the second poll (Enter acts). So Esc works on the first press about
 // three times in four at the start, less once playback has been slowed down.

@@ -26,11 +26,13 @@
 // its handler puts the terminal back itself, with async-signal-safe calls only, and lets
 // the signal take its course.
 
-#include <termios.h>
-
 #include <chrono>
 #include <csignal>
 #include <string_view>
+
+// The terminal's settings, for a crash to put back: only a POSIX terminal
+// has them.
+struct termios;
 
 namespace lattice {
 
@@ -42,7 +44,9 @@ class StopSignals {
   // window and the terminal: exit status 0), or the process, as every other
   // signal does (the headless run and the export).
   enum class Interrupts { EndTheCartoon, EndTheProcess };
-  // SIGWINCH: ignored, or noted for takeResize() (the terminal).
+  // SIGWINCH and SIGCONT: ignored, or noted for takeResize() and
+  // takeContinued() (the terminal, which a job control shell may have set
+  // back to its own mode while the process was stopped).
   enum class Resize { Ignore, Notice };
 
   // Installs the handlers, without SA_RESTART, so that a system call that
@@ -73,6 +77,8 @@ class StopSignals {
   static void forgetOwnBrokenPipe();
   // True once per SIGWINCH (with Resize::Notice).
   static bool takeResize();
+  // True once per SIGCONT (with Resize::Notice).
+  static bool takeContinued();
   // Readable when a signal has arrived since the last drainWake(); -1
   // without a catcher. The flags above, not the bytes, say what came.
   static int wakeFd();

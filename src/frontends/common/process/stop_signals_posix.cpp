@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +37,7 @@ static_assert(std::atomic<int>::is_always_lock_free);
 // The signal received was a SIGPIPE of one of our own writes.
 std::atomic<bool> gOwnBrokenPipe{false};
 volatile std::sig_atomic_t gResized = 0;
+volatile std::sig_atomic_t gContinued = 0;
 int gWakeRead = -1;
 int gWakeWrite = -1;
 bool gCatching = false;
@@ -65,9 +67,11 @@ bool isOwnFileSizeLimit(int signal, const siginfo_t* info) {
 extern "C" void noteSignal(int signal, siginfo_t* info, void*) {
   const int savedErrno = errno;
   // The run is done, its files in place: it ends as it would have, at once.
-  if (gComplete && signal != SIGWINCH && !isOwnFileSizeLimit(signal, info)) _exit(0);
+  if (gComplete && signal != SIGWINCH && signal != SIGCONT && !isOwnFileSizeLimit(signal, info)) _exit(0);
   if (signal == SIGWINCH) {
     gResized = 1;
+  } else if (signal == SIGCONT) {
+    gContinued = 1;
   } else if (isOwnFileSizeLimit(signal, info)) {
     errno = savedErrno;
     return;
@@ -135,6 +139,7 @@ void endBy(int signal) {
 StopSignals::StopSignals(Interrupts interrupts, Resize resize) : interrupts_(interrupts) {
   gReceived = 0;
   gResized = 0;
+  gContinued = 0;
   gComplete = 0;
   gInterruptsEndTheProcess = interrupts == Interrupts::EndTheProcess;
   int fds[2];
@@ -144,7 +149,10 @@ StopSignals::StopSignals(Interrupts interrupts, Resize resize) : interrupts_(int
   }
   for (const int signal : kEndingSignals) take(signal, noteSignal, 0);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) take(signal, noteSignal, 0);
-  if (resize == Resize::Notice) take(SIGWINCH, noteSignal, SA_RESTART);
+  if (resize == Resize::Notice) {
+    take(SIGWINCH, noteSignal, SA_RESTART);
+    take(SIGCONT, noteSignal, SA_RESTART);
+  }
   gCatching = true;
 }
 
@@ -153,7 +161,7 @@ StopSignals::~StopSignals() {
   // A completed run keeps its catchers to its exit, so that no signal can
   // end it by that signal once its files are in place.
   for (int number = 1; number < NSIG; ++number)
-    if (!gComplete || number == SIGWINCH ||
+    if (!gComplete || number == SIGWINCH || number == SIGCONT ||
         std::find(kCrashSignals.begin(), kCrashSignals.end(), number) != kCrashSignals.end())
       giveBack(number);
   gCatching = false;
@@ -202,6 +210,12 @@ void StopSignals::runComplete() { gComplete = 1; }
 
 void StopSignals::forgetOwnBrokenPipe() {
   if (gReceived == SIGPIPE && gOwnBrokenPipe) gReceived = 0;
+}
+
+bool StopSignals::takeContinued() {
+  if (!gContinued) return false;
+  gContinued = 0;
+  return true;
 }
 
 bool StopSignals::takeResize() {
