@@ -18,6 +18,7 @@
 #include "support/child_process.hpp"
 #include "support/command.hpp"
 #include "support/process_state.hpp"
+#include "support/random_seed.hpp"
 
 namespace lattice {
 namespace {
@@ -109,7 +110,9 @@ class StalledReader : public ::testing::TestWithParam<StalledCase> {};
 // Blocked on the full pipe, or at any moment before: SIGTERM ends it, by
 // SIGTERM, silently.
 TEST_P(StalledReader, SigtermEndsTheRun) {
-  std::mt19937 random(std::random_device{}());
+  const testing::RandomSeed seed;
+  SCOPED_TRACE(seed.note());
+  std::mt19937 random(seed.value());
   for (const Channel channel : {Channel::Pipe, Channel::Fifo}) {
     for (const bool blocked : {true, false}) {
       SCOPED_TRACE(std::string(channel == Channel::Pipe ? "pipe" : "FIFO") +
@@ -126,9 +129,10 @@ TEST_P(StalledReader, SigtermEndsTheRun) {
               return ioctl(run.reader, FIONREAD, &queued) == 0 && queued > 0 && processState(run.pid) == 'S';
             },
             kDeadlineSeconds));
-      } else {
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution(0, 100000)(random)));
       }
+      const int after = blocked ? 0 : std::uniform_int_distribution(0, 100000)(random);
+      SCOPED_TRACE("signalled after " + std::to_string(after) + " us more");
+      std::this_thread::sleep_for(std::chrono::microseconds(after));
       kill(run.pid, SIGTERM);
       EXPECT_EQ(testing::waitForExitWithin(run.pid, kDeadlineSeconds), 128 + SIGTERM);
       EXPECT_EQ(drain(run.errors), "");

@@ -288,10 +288,16 @@ TEST(OutputFile, AnMp4WrittenInPlaceEndsWithItsData) {
     if (result.status == 126) GTEST_SKIP() << "the user nobody cannot run " << LATTICE_BINARY;
     EXPECT_EQ(result.status, 0) << result.standardError;
     EXPECT_EQ(result.standardError, "");
-    if (mode == 0644)
+    // Written in place, the file keeps its mode.
+    EXPECT_EQ(statOf(target).st_mode & 07777, mode);
+    if (mode == 0644) {
       EXPECT_TRUE(readFile(target) == readFile(reference.path("cartoon.mp4")));
-    else
+    } else {
+      // Only root may read a file whose mode says no one may: its owner
+      // makes it readable first.
+      ASSERT_EQ(chmod(target.c_str(), 0600), 0);
       EXPECT_EQ(testing::topLevelBoxes(target), (std::vector<std::string>{"ftyp", "free", "mdat", "moov"}));
+    }
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"cartoon.mp4"});
   }
 }

@@ -357,6 +357,7 @@ TEST(RunTimeErrorStop, PromptsForAKeyOnlyOnTheConsole) {
   auto again = std::make_unique<Program>(quiet, divideByZero);
   again->run();
   EXPECT_EQ(quiet.standardOutput.find("Hit any key"), std::string::npos);
+  EXPECT_EQ(quiet.endings, 1);
 }
 
 TEST(RunTimeErrorStop, TheAddressNamesTheFailingOperation) {

@@ -19,6 +19,7 @@
 #include "support/child_process.hpp"
 #include "support/command.hpp"
 #include "support/process_state.hpp"
+#include "support/random_seed.hpp"
 
 namespace lattice {
 namespace {
@@ -125,7 +126,10 @@ TEST_P(SignalDuringTheReplace, CompletesIt) {
   // Under an emulator the emulated program's loader must preload the shim;
   // the emulator's own, for another CPU, would say it cannot.
   const std::string preload = testing::runsUnderAnEmulator() ? "QEMU_SET_ENV=LD_PRELOAD=" : "LD_PRELOAD=";
+  ScratchDirectory notes;  // apart, so that the run's directory holds its files alone
+  const std::string note = notes.path("sent");
   setup.environment = {preload + LATTICE_SIGNAL_INJECTOR, "LATTICE_INJECT_SIGNAL_AT=" + GetParam().moment,
+                       "LATTICE_INJECT_SIGNAL_NOTE=" + note,
                        // The sanitizers' runtime would insist on coming first.
                        "ASAN_OPTIONS=verify_asan_link_order=0"};
   const pid_t pid = testing::startLatticeWith(dir.inside(GetParam().run.arguments), setup);
@@ -135,6 +139,8 @@ TEST_P(SignalDuringTheReplace, CompletesIt) {
   char message[256] = "";
   const ssize_t length = read(errors[0], message, sizeof message - 1);
   close(errors[0]);
+  // The signal came at that moment: a run it never reached ends the same way.
+  EXPECT_EQ(readFile(note), GetParam().moment) << "no signal was sent at " << GetParam().moment;
   EXPECT_EQ(status, 0);
   EXPECT_LE(length, 0) << message;
   EXPECT_EQ(sorted(dir.entries()), sorted(GetParam().run.files));
@@ -157,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Signals at any moment of a short run: the status and the files agree.
 TEST(SignalAtARandomMoment, StatusAndFilesAgree) {
-  std::mt19937 random(std::random_device{}());
+  const testing::RandomSeed seed;
+  SCOPED_TRACE(seed.note());
+  std::mt19937 random(seed.value());
   for (const WritingRun& run : {kShortHeadlessRun, kPngRun}) {
     SCOPED_TRACE(run.name);
     // How long the run takes here, to spread the signals over it.

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "platform/extended_soft.hpp"
+#include "platform/uint128.hpp"
 
 namespace lattice {
 
@@ -46,20 +47,22 @@ inline bool sameBits(SoftExtended s, long double h) {
   return a.signAndExponent == b.signAndExponent && a.significand == b.significand;
 }
 
-__extension__ typedef __int128 Int128;
-
-// Position on the line of all Extended values, so that neighbours differ by one.
-inline Int128 ordinal(SoftExtended::Encoding e) {
-  const Int128 magnitude =
-      (static_cast<Int128>(e.signAndExponent & 0x7FFF) << 63) + (e.significand & ~(std::uint64_t{1} << 63));
-  return (e.signAndExponent & 0x8000) != 0 ? -magnitude : magnitude;
+// Position on the line of all Extended values, so that neighbours differ by
+// one: the magnitude's 78 bits counted up from the middle for a positive
+// value and down from it for a negative one, so that +0 and -0 meet there.
+// Unsigned, so that CPUs without a native 128-bit integer count the same way.
+inline UInt128 ordinal(SoftExtended::Encoding e) {
+  const UInt128 middle = UInt128{1} << 79;
+  const UInt128 magnitude =
+      (static_cast<UInt128>(e.signAndExponent & 0x7FFF) << 63) + (e.significand & ~(std::uint64_t{1} << 63));
+  return (e.signAndExponent & 0x8000) != 0 ? middle - magnitude : middle + magnitude;
 }
 
 // How many Extended values apart: 0 for the same value, +0 and -0 included.
 inline std::uint64_t ulpsApart(SoftExtended::Encoding a, SoftExtended::Encoding b) {
-  const Int128 d = ordinal(a) - ordinal(b);
-  const Int128 magnitude = d < 0 ? -d : d;
-  return magnitude > ~std::uint64_t{0} ? ~std::uint64_t{0} : static_cast<std::uint64_t>(magnitude);
+  const UInt128 x = ordinal(a), y = ordinal(b);
+  const UInt128 magnitude = x > y ? x - y : y - x;
+  return magnitude > UInt128{~std::uint64_t{0}} ? ~std::uint64_t{0} : static_cast<std::uint64_t>(magnitude);
 }
 
 }  // namespace lattice::testing

@@ -17,7 +17,13 @@ struct X87 {
   X87(float v) : value(v) {}
   X87(int v) : value(v) {}
   X87(long double v) : value(v) {}
-  explicit operator float() const { return static_cast<float>(value); }
+  // The store into a Single goes through memory. Where the CPU computes
+  // float in the x87's registers too (i386), GCC's C++ may otherwise keep
+  // the stored value there, unrounded, and go on with its 64 bits.
+  explicit operator float() const {
+    const volatile float stored = static_cast<float>(value);
+    return stored;
+  }
   friend X87 operator+(X87 a, X87 b) { return a.value + b.value; }
   friend X87 operator-(X87 a, X87 b) { return a.value - b.value; }
   friend X87 operator*(X87 a, X87 b) { return a.value * b.value; }

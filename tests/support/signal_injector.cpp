@@ -6,9 +6,11 @@
 //   renamed           just after the first rename() that succeeded;
 // The signal is LATTICE_INJECT_SIGNAL (a number, SIGTERM by default). So a
 // test hits the instants of a file's replacement exactly, however loaded the
-// machine is.
+// machine is. Where LATTICE_INJECT_SIGNAL_NOTE names a file, the moment is
+// written there as the signal is sent: the test's proof that it was.
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -23,6 +25,13 @@ void injectAt(const char* moment) {
   const char* chosen = std::getenv("LATTICE_INJECT_SIGNAL_AT");
   if (sent || !chosen || std::strcmp(chosen, moment) != 0) return;
   sent = true;
+  if (const char* note = std::getenv("LATTICE_INJECT_SIGNAL_NOTE")) {
+    const int fd = open(note, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      [[maybe_unused]] const ssize_t written = write(fd, moment, std::strlen(moment));
+      close(fd);
+    }
+  }
   const char* number = std::getenv("LATTICE_INJECT_SIGNAL");
   kill(getpid(), number ? std::atoi(number) : SIGTERM);
 }

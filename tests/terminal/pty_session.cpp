@@ -58,6 +58,7 @@ PtySession::PtySession(PtyOptions options, std::function<int()> body) {
       setenv("TERM", options.term->c_str(), 1);
     else
       unsetenv("TERM");
+    setenv("LC_ALL", options.locale.c_str(), 1);
     for (const int number : options.ignoredSignals) std::signal(number, SIG_IGN);
     // A signal that dumps core ends some tests: no core file.
     const rlimit noCore{0, 0};
@@ -88,12 +89,26 @@ void PtySession::drain(int timeoutMs) {
 }
 
 bool PtySession::waitForOutput(const std::string& text, std::chrono::milliseconds limit, std::size_t from) {
+  return waitUntil([&](const std::string& output) { return output.find(text, from) != std::string::npos; }, limit);
+}
+
+bool PtySession::waitUntil(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
-  while (output_.find(text, from) == std::string::npos) {
+  while (!done(output_)) {
     if (std::chrono::steady_clock::now() >= end) return false;
     drain(20);
   }
   return true;
+}
+
+bool PtySession::waitForInputTaken(std::chrono::milliseconds limit) {
+  // What is typed waits in the terminal's input queue until the child reads it.
+  return waitUntil(
+      [&](const std::string&) {
+        int unread = 0;
+        return ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0;
+      },
+      limit);
 }
 
 std::string PtySession::standardOutput() {

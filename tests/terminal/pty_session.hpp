@@ -25,6 +25,9 @@ struct PtyOptions {
   int cellHeight = 0;
   // TERM in the child; none unsets it.
   std::optional<std::string> term = "xterm-256color";
+  // LC_ALL in the child: a UTF-8 locale, as a terminal user's is, whatever
+  // the test's own (C.UTF-8 is on every Debian system, generated or not).
+  std::string locale = "C.UTF-8";
   // Ignored in the child before it starts, as nohup and trap '' leave them.
   std::vector<int> ignoredSignals;
 };
@@ -40,6 +43,13 @@ class PtySession {
   // `text` or the time is up; returns whether it did.
   bool waitForOutput(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20),
                      std::size_t from = 0);
+  // Reads the terminal until `done` holds for its output so far or the time
+  // is up; returns whether it held.
+  bool waitUntil(const std::function<bool(const std::string&)>& done,
+                 std::chrono::milliseconds limit = std::chrono::seconds(20));
+  // Reads the terminal until the child has read everything typed on it, or
+  // the time is up; returns whether it had.
+  bool waitForInputTaken(std::chrono::milliseconds limit = std::chrono::seconds(20));
   // Everything the child has written to the terminal so far.
   const std::string& output() const { return output_; }
   // Standard output when it is a pipe: read to the end (after the exit).

@@ -102,6 +102,22 @@ std::vector<int> kittyIds(const std::string& text, const std::string& keys) {
   return ids;
 }
 
+// The rows and columns of the cursor positions "ESC [ row ; column H" in `text`.
+std::vector<std::pair<int, int>> cursorPositions(const std::string& text) {
+  static const std::regex position("\x1b\\[([0-9]+);([0-9]+)H");
+  std::vector<std::pair<int, int>> positions;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), position); it != std::sregex_iterator(); ++it)
+    positions.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
+  return positions;
+}
+
+// Reads the terminal until a frame more of the picture has come: its cells
+// are placed with cursor positions, which the end of a run sends none of.
+bool waitForAFrame(PtySession& session) {
+  const std::size_t from = session.output().size();
+  return session.waitUntil([from](const std::string& output) { return !cursorPositions(output.substr(from)).empty(); });
+}
+
 constexpr const char* kKittyAnswers = "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
 
 // A terminal that says how many pixels a cell has, as those that show
@@ -143,8 +159,10 @@ TEST(TerminalRun, LateAnswersAreNeitherKeysNorAChange) {
   ASSERT_TRUE(session.waitForOutput("\xE2\x96"));  // cells: the time-out has passed
   const std::size_t before = session.output().size();
   session.type(std::string(kKittyAnswers) + "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\");
-  // Frames go on: a placement never comes, and neither does the end.
-  session.waitForOutput("never", 1s, before);
+  // Read, and frames go on after that: a placement never comes, and neither
+  // does the end.
+  ASSERT_TRUE(session.waitForInputTaken());
+  ASSERT_TRUE(waitForAFrame(session));
   EXPECT_TRUE(session.running());
   EXPECT_EQ(session.output().find("\x1b_Ga=", before), std::string::npos);
   pressUntilItEnds(session, "\x1b");
@@ -276,6 +294,33 @@ TEST(TerminalRun, AForcedModeTheTerminalDeniesIsSaidAndCellsGoOn) {
   EXPECT_EQ(out.find(line, said + 1), std::string::npos);
 }
 
+// In a locale whose character set is not UTF-8 (the C locale's, or one that
+// is named but not generated) the picture is spaces on coloured
+// backgrounds: no byte past ASCII reaches the terminal.
+TEST(TerminalRun, WithoutUtf8ThePictureIsColouredSpaces) {
+  for (const char* locale : {"C", "POSIX", "xx_XX.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    PtyOptions options;
+    options.locale = locale;
+    PtySession session(options, [] { return run(&shortScene); });
+    ASSERT_TRUE(session.waitForOutput(kOpenPicture));
+    // A cell lit in one of the 256 colours: a background and a space.
+    const std::regex litCell("\x1b\\[[0-9;]*48;5;[0-9]+m ");
+    std::smatch lit;
+    const auto drawn = std::chrono::steady_clock::now() + 20s;
+    while (!std::regex_search(session.output(), lit, litCell) && std::chrono::steady_clock::now() < drawn)
+      session.waitForOutput("\x1b[", 1s, session.output().size());
+    EXPECT_FALSE(lit.empty()) << ::testing::PrintToString(session.output().substr(0, 200));
+    pressUntilItEnds(session, "\x1b");
+    expectEndedWithStatus0(session);
+    const std::string& out = session.output();
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        << "a byte past ASCII at "
+        << std::find_if(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+               out.begin();
+  }
+}
+
 // The end of every run: the picture's screen closed, the text screen left
 // blank, the user's own screen back, and nothing sent after that. (A press
 // that crossed the end is echoed by the terminal once its usual mode is back,
@@ -391,19 +436,12 @@ TEST(TerminalRun, CtrlCIsAKeyNotAnEnd) {
   PtySession session({}, [] { return run(&shortScene); });
   ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
   session.type("\x03");
-  std::this_thread::sleep_for(300ms);
+  // Read, and frames go on after that.
+  ASSERT_TRUE(session.waitForInputTaken());
+  ASSERT_TRUE(waitForAFrame(session));
   EXPECT_TRUE(session.running());
   pressUntilItEnds(session, "\x1b");
   expectEndedWithStatus0(session);
-}
-
-// The rows and columns of the cursor positions "ESC [ row ; column H" in `text`.
-std::vector<std::pair<int, int>> cursorPositions(const std::string& text) {
-  static const std::regex position("\x1b\\[([0-9]+);([0-9]+)H");
-  std::vector<std::pair<int, int>> positions;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), position); it != std::sregex_iterator(); ++it)
-    positions.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
-  return positions;
 }
 
 TEST(TerminalRun, ResizingLaysThePictureOutAgain) {
@@ -414,23 +452,25 @@ TEST(TerminalRun, ResizingLaysThePictureOutAgain) {
     session.resize(columns, rows);
     std::this_thread::sleep_for(30ms);
   }
-  std::this_thread::sleep_for(100ms);
-  session.waitForOutput("never", 50ms);  // take what the storm brought
   const std::size_t before = session.output().size();
   session.resize(40, 12);
+  // 40 x 12: the picture is 32 cells wide from column 5, 12 rows tall. The
+  // redraws that the storm brought come first; the last redraw, once it has
+  // reached the start of the picture's last row, keeps to that.
   const std::string redraw = "m\x1b[2J";
-  ASSERT_TRUE(session.waitForOutput(redraw, 20s, before));
-  session.waitForOutput("never", 300ms);  // and a few frames more
-  const std::string after = session.output().substr(session.output().rfind(redraw));
-  // 40 x 12: the picture is 32 cells wide from column 5, 12 rows tall.
-  const auto positions = cursorPositions(after);
-  ASSERT_FALSE(positions.empty());
-  for (const auto& [row, column] : positions) {
-    EXPECT_GE(row, 1);
-    EXPECT_LE(row, 12);
-    EXPECT_GE(column, 5);
-    EXPECT_LE(column, 36);
-  }
+  const auto since = [&](const std::string& output) {
+    const std::size_t last = output.rfind(redraw);
+    return cursorPositions(last == std::string::npos || last < before ? "" : output.substr(last));
+  };
+  const auto inPicture = [](const std::pair<int, int>& position) {
+    return position.first >= 1 && position.first <= 12 && position.second >= 5 && position.second <= 36;
+  };
+  ASSERT_TRUE(session.waitUntil([&](const std::string& output) {
+    const auto positions = since(output);
+    return std::find(positions.begin(), positions.end(), std::pair{12, 5}) != positions.end();
+  })) << ::testing::PrintToString(since(session.output()));
+  const auto positions = since(session.output());
+  for (const auto& position : positions) EXPECT_TRUE(inPicture(position)) << position.first << ";" << position.second;
   EXPECT_TRUE(session.running());
   pressUntilItEnds(session, "\x1b");
   expectEndedWithStatus0(session);
@@ -510,7 +550,9 @@ TEST(TerminalRun, AHugeTerminalCostsNoMoreThanTheLargestPicture) {
     options.columns = options.rows = size;
     PtySession session(options, [] { return run(&floodingScene); });
     ASSERT_TRUE(session.waitForOutput(kOpenPicture));
-    session.waitForOutput("never", 1s);  // a second of frames that change every cell
+    // Frames that change every cell of the largest picture, 320 x 120
+    // cells: three of them send at least as many cells.
+    ASSERT_TRUE(session.waitUntil([](const std::string& output) { return output.size() > 3 * 320 * 120; }));
     const long peak = peakMemory(session.pid());
     std::printf("%d x %d cells: peak memory %.1f MB\n", size, size, static_cast<double>(peak) / 1e6);
     EXPECT_GT(peak, 0);
