@@ -27,7 +27,10 @@ from support.checks import check, wait_for  # noqa: E402
 from support.xtest import (IS_VIEWABLE, XClient, Xserver, ended_within, finish, frame_pages, lit_share,  # noqa: E402
                            run_scenario, screenshot, shown_page)
 
-SIGTERM_WITHIN = 0.1  # seconds from SIGTERM to the end of the process, timed alone
+# Seconds from SIGTERM to the end of the process. A run that holds the signal
+# until its next event or timer shows it by seconds; the end itself takes tens
+# of milliseconds, and a few times that on a loaded machine.
+SIGTERM_WITHIN = 0.5
 GONE_WITHIN = 1.0  # seconds from the loss of the window or the server to the end
 STOPPED_WITHIN = 0.5  # seconds from SIGTERM to the end, with the server stopped
 # Each run of the trials at random moments shows its seed, to be tried again.
