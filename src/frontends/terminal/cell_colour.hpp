@@ -1,41 +1,42 @@
 #pragma once
-// The colour a half cell of the terminal picture shows: the average of the
-// pixels it covers, taken in linear light, and rounded to four levels a
-// channel.
+// The colours of the terminal picture's cells, and what a cell shows: a
+// braille pattern of 2 x 4 dots in one colour on black or, without braille,
+// one colour. Either way the colour is one of the page's own: the colour of
+// most of the cell's lit pixels, never a mixture, which would be darker
+// than either of the colours it mixes and look like neither.
 
 #include <array>
 #include <cstdint>
 
-#include "frontends/terminal/box_filter.hpp"
+#include "frontends/terminal/pixel_bins.hpp"
 #include "platform/display_surface.hpp"
 
 namespace lattice {
 
 // An sRGB colour of four levels a channel, 0, 85, 170 and 255, packed as
 // red << 4 | green << 2 | blue: 64 colours, among them every colour of the
-// 16-colour palette, exactly. So few shades keep the cells that change from
-// frame to frame, and the bytes sent, few.
+// 16-colour palette, exactly.
 using CellColour = std::uint8_t;
 inline constexpr int kCellColours = 64;
 
 Rgb rgbOf(CellColour colour);
+// The nearest of the 64 (exactly a palette colour, for the palette's).
+CellColour cellColourOf(Rgb rgb);
 
 // An sRGB channel, 0 to 1, in linear light.
 double linearFromSrgb(double encoded);
 
-class CellShader {
- public:
-  explicit CellShader(const std::array<Rgb, 16>& palette);
+// The attribute of most of the lit pixels counted (the higher one on a tie,
+// so that only the counts decide), or 0 (black) where none is lit.
+int mostLitAttribute(const AttributeCounts& counts);
 
-  CellColour shade(const AttributeAreas& areas, std::uint32_t total) const;
-
- private:
-  // The nearest levels to a colour in linear light.
-  CellColour rounded(const std::array<double, 3>& linear) const;
-
-  std::array<std::array<double, 3>, 16> linear_{};  // the palette in linear light
-  std::array<double, 3> levelStarts_{};             // where levels 1 to 3 begin, in linear light
-  std::array<CellColour, 16> solid_{};              // a half cell all of one attribute
-};
+// Whether a part is lit. A braille dot is lit by any lit pixel in it: a dot
+// is a small mark within its place, so that a point shows as one dot on
+// black, and a cell with every dot lit is still mostly black. A coloured
+// space fills its place: lit only where at least a sixth of its pixels
+// are, the nodes and rays, so that the picture stays as black as the page;
+// a single point in some forty pixels would otherwise light all of them.
+enum class PartKind { Dot, Space };
+bool partLit(const AttributeCounts& counts, PartKind kind);
 
 }  // namespace lattice

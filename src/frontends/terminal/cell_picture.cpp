@@ -7,18 +7,28 @@ namespace lattice {
 
 namespace {
 
-constexpr std::string_view kUpperHalfBlock = "\xE2\x96\x80";  // U+2580
-constexpr std::string_view kLowerHalfBlock = "\xE2\x96\x84";  // U+2584
-constexpr std::string_view kFullBlock = "\xE2\x96\x88";       // U+2588
+// The braille bit of the dot dx across, dy down in its cell.
+constexpr std::array<std::array<std::uint8_t, 2>, 4> kDotBits = {{{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}}};
+
+// U+2800 + dots in UTF-8.
+void appendBraille(std::uint8_t dots, std::string& out) {
+  out += '\xE2';
+  out += static_cast<char>(0xA0 | dots >> 6);
+  out += static_cast<char>(0x80 | (dots & 0x3F));
+}
 
 }  // namespace
 
-CellPicture::CellPicture(ColourDepth depth, const std::array<Rgb, 16>& terminal, bool halfBlocks)
-    : codes_(colourCodes(depth, terminal)), halfBlocks_(halfBlocks), shader_(kStandardPalette) {}
+CellPicture::CellPicture(ColourDepth depth, const std::array<Rgb, 16>& terminal, bool braille)
+    : codes_(colourCodes(depth, terminal)), braille_(braille) {
+  for (std::size_t attribute = 0; attribute < 16; ++attribute)
+    attributeColours_[attribute] = codes_.shownAs[cellColourOf(kStandardPalette[attribute])];
+}
 
 void CellPicture::resize(int columns, int rows, int cellWidth, int cellHeight) {
-  layout_ = layoutPicture(columns, rows, CellShape{cellWidth, cellHeight, halfBlocks_ ? 2 : 1});
-  filter_.resize(layout_.width, layout_.height);
+  layout_ = layoutPicture(columns, rows,
+                          braille_ ? CellShape{cellWidth, cellHeight, 4, 2} : CellShape{cellWidth, cellHeight, 1, 1});
+  bins_.resize(layout_.partColumns(), layout_.height);
   const std::size_t cells = static_cast<std::size_t>(layout_.width) * static_cast<std::size_t>(layout_.cellRows());
   drawn_.assign(cells, kUnknownCell);
   shaded_.clear();
@@ -31,9 +41,27 @@ void CellPicture::redrawAll() {
   clearPending_ = true;
 }
 
-std::uint16_t CellPicture::shownColour(const Page& page, int x, int y) const {
-  if (y >= layout_.height) return codes_.shownAs[0];  // below an odd last half row: black
-  return codes_.shownAs[shader_.shade(filter_.areas(page, x, y), filter_.total())];
+CellPicture::Cell CellPicture::shownCell(const Page& page, int column, int row) const {
+  AttributeCounts counts{};
+  if (!braille_) {
+    bins_.count(page, column, row, counts);
+    return Cell{attributeColours_[static_cast<std::size_t>(partLit(counts, PartKind::Space) ? mostLitAttribute(counts)
+                                                                                           : 0)],
+                0};
+  }
+  std::uint8_t dots = 0;
+  for (int dy = 0; dy < 4; ++dy) {
+    const int y = layout_.parts * row + dy;
+    if (y >= layout_.height) break;  // below the picture's last row of dots: black
+    for (int dx = 0; dx < 2; ++dx) {
+      AttributeCounts dot{};
+      bins_.count(page, layout_.across * column + dx, y, dot);
+      if (!partLit(dot, PartKind::Dot)) continue;
+      dots |= kDotBits[static_cast<std::size_t>(dy)][static_cast<std::size_t>(dx)];
+      for (std::size_t attribute = 1; attribute < 16; ++attribute) counts[attribute] += dot[attribute];
+    }
+  }
+  return Cell{attributeColours_[static_cast<std::size_t>(mostLitAttribute(counts))], dots};
 }
 
 const std::vector<std::uint32_t>& CellPicture::shadedCells(const Page& page) {
@@ -42,12 +70,8 @@ const std::vector<std::uint32_t>& CellPicture::shadedCells(const Page& page) {
   const auto width = static_cast<std::size_t>(layout_.width);
   cells.resize(width * static_cast<std::size_t>(layout_.cellRows()));
   for (int row = 0; row < layout_.cellRows(); ++row)
-    for (std::size_t x = 0; x < width; ++x) {
-      const int ix = static_cast<int>(x);
-      const std::uint32_t upper = shownColour(page, ix, layout_.parts * row);
-      const std::uint32_t lower = halfBlocks_ ? shownColour(page, ix, 2 * row + 1) : upper;
-      cells[static_cast<std::size_t>(row) * width + x] = upper << 16 | lower;
-    }
+    for (std::size_t x = 0; x < width; ++x)
+      cells[static_cast<std::size_t>(row) * width + x] = packed(shownCell(page, static_cast<int>(x), row));
   return cells;
 }
 
@@ -92,28 +116,22 @@ void CellPicture::setColours(int foreground, int background, std::string& out) {
   if (bg) background_ = background;
 }
 
-void CellPicture::putCell(int upper, int lower, std::string& out) {
-  // Each cell can be sent in two ways; the one that needs fewer colour
-  // changes wins, which mostly means none at all on a black picture.
-  struct Way {
-    int foreground, background;
-    std::string_view glyph;
-  };
-  const Way ways[2] = {
-      upper == lower ? Way{kUnknownColour, lower, " "} : Way{upper, lower, kUpperHalfBlock},
-      upper == lower ? Way{upper, kUnknownColour, kFullBlock} : Way{lower, upper, kLowerHalfBlock},
-  };
-  const auto cost = [&](const Way& way) { return colourCost(way.foreground, way.background) + way.glyph.size(); };
-  const Way& way = halfBlocks_ && cost(ways[1]) < cost(ways[0]) ? ways[1] : ways[0];
-  setColours(way.foreground, way.background, out);
-  out += way.glyph;
+void CellPicture::putCell(Cell cell, std::string& out) {
+  // A space needs only its background; dots their colour on black.
+  if (cell.dots == 0) {
+    setColours(kUnknownColour, cell.colour, out);
+    out += ' ';
+  } else {
+    setColours(cell.colour, black(), out);
+    appendBraille(cell.dots, out);
+  }
   // After the last column the cursor waits to wrap: its place is unknown.
   if (++cursorColumn_ >= layout_.columns) cursorColumn_ = cursorRow_ = -1;
 }
 
 void CellPicture::render(const Page& page, std::string& out) {
   if (clearPending_) {
-    background_ = codes_.shownAs[0];
+    background_ = black();
     out += "\x1b[0;" + codes_.background[static_cast<std::size_t>(background_)] + "m\x1b[2J";
     foreground_ = kUnknownColour;
     cursorColumn_ = cursorRow_ = -1;
@@ -121,24 +139,21 @@ void CellPicture::render(const Page& page, std::string& out) {
   }
   const int cellRows = layout_.cellRows();
   const auto width = static_cast<std::size_t>(layout_.width);
-  const auto black = static_cast<std::uint32_t>(codes_.shownAs[0]);
   // The cells that change, ordered by the colours they need and then row by
   // row: each colour change is made once for all the cells that need it,
   // where going across the picture would change colours at almost every
-  // changed cell of a picture with many shades.
+  // changed cell.
   const std::vector<std::uint32_t>& wanted = shadedCells(page);
   order_.clear();
   for (int row = 0; row < cellRows; ++row) {
     for (std::size_t x = 0; x < width; ++x) {
       const std::size_t index = static_cast<std::size_t>(row) * width + x;
       if (drawn_[index] == wanted[index]) continue;
-      const std::uint32_t upper = wanted[index] >> 16, lower = wanted[index] & 0xFFFF;
-      // As putCell() mostly sends it: a cell of one colour as a full block in
-      // that colour (0: either background), a cell half black in the other
-      // colour on black, one of two other colours in the higher on the lower.
-      std::uint64_t foreground = std::max(upper, lower) + 1, background = std::min(upper, lower) + 1;
-      if (upper == lower) background = 0;
-      if (upper != lower && (upper == black || lower == black)) background = black + 1;
+      // As putCell() sends it: a space in its background (0: any
+      // foreground), dots in their colour on black.
+      const Cell cell = unpacked(wanted[index]);
+      const std::uint64_t foreground = cell.dots == 0 ? 0 : cell.colour + 1u;
+      const std::uint64_t background = (cell.dots == 0 ? cell.colour : black()) + 1u;
       order_.push_back((foreground << 16 | background) << 32 | index);
     }
   }
@@ -150,7 +165,7 @@ void CellPicture::render(const Page& page, std::string& out) {
     // A short gap of unchanged blank cells is cheaper to write again than
     // to jump over.
     if (row == cursorRow_ && column > cursorColumn_ && column - cursorColumn_ <= 3 && background_ != kUnknownColour) {
-      const auto blank = static_cast<std::uint32_t>(background_) << 16 | static_cast<std::uint32_t>(background_);
+      const std::uint32_t blank = packed(Cell{static_cast<std::uint16_t>(background_), 0});
       const std::size_t gapStart = index - static_cast<std::size_t>(column - cursorColumn_);
       bool blanks = true;
       for (std::size_t g = gapStart; g < index; ++g) blanks = blanks && drawn_[g] == blank && wanted[g] == blank;
@@ -160,7 +175,7 @@ void CellPicture::render(const Page& page, std::string& out) {
       }
     }
     moveTo(column, row, out);
-    putCell(static_cast<int>(wanted[index] >> 16), static_cast<int>(wanted[index] & 0xFFFF), out);
+    putCell(unpacked(wanted[index]), out);
     drawn_[index] = wanted[index];
   }
 }

@@ -38,9 +38,9 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
   static constexpr Clock::duration kSlowAnswerGap = std::chrono::milliseconds(500);
 
   // Takes its signals from the StopSignals that the caller holds.
-  // `halfBlocks`: the terminal's character set has U+2580 and U+2584 (and
+  // `braille`: the terminal's character set has the braille patterns (and
   // the title may have more than ASCII).
-  TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDepth depth, GraphicsChoice graphics, bool halfBlocks,
+  TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDepth depth, GraphicsChoice graphics, bool braille,
                TerminalKind kind = {});
   ~TerminalHost() override;
 
@@ -100,7 +100,7 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
   std::optional<RawMode> rawMode_;
   ColourDepth depth_;
   GraphicsChoice graphicsChoice_;
-  bool halfBlocks_;
+  bool braille_;
   ReplyFilter replies_;
   std::optional<CellPicture> cells_;         // made once the terminal has answered
   std::optional<GraphicsPicture> graphics_;  // where it shows images
