@@ -6,16 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "frontends/terminal/box_filter.hpp"
 #include "frontends/terminal/cell_colour.hpp"
 #include "frontends/terminal/colour_depth.hpp"
 #include "frontends/terminal/picture_layout.hpp"
+#include "frontends/terminal/pixel_bins.hpp"
 #include "scene/scene.hpp"
 #include "terminal/finished_scene.hpp"
 #include "terminal/virtual_terminal.hpp"
@@ -23,10 +24,10 @@
 namespace lattice {
 namespace {
 
-using testing::CellHalves;
 using testing::Colour;
 using testing::finishedScene;
 using testing::VirtualTerminal;
+using Shown = testing::Cell;
 
 // A terminal whose basic colours are the picture's own (ANSI order).
 std::array<Rgb, 16> pictureColoursAsTerminal() {
@@ -99,166 +100,155 @@ VirtualTerminal freshRendering(const Page& page, int columns, int rows) {
 
 void expectSameScreen(const VirtualTerminal& a, const VirtualTerminal& b, int columns, int rows) {
   for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      ASSERT_EQ(a.cell(column, row).upper, b.cell(column, row).upper) << column << "," << row;
-      ASSERT_EQ(a.cell(column, row).lower, b.cell(column, row).lower) << column << "," << row;
-    }
+    for (int column = 0; column < columns; ++column)
+      ASSERT_TRUE(a.cell(column, row) == b.cell(column, row)) << column << "," << row;
   }
 }
+
+const Shown kBlackSpace{rgb(0), 0, {}};
 
 TEST(CellPicture, OneColourPageFillsThePictureAndNothingElse) {
   Page page;
   page.fill(9);
   const VirtualTerminal terminal = freshRendering(page, 80, 24);  // picture at columns 8 to 71
   // Black around it, drawn as black: the terminal's default may be white.
+  const Shown full{rgb(0), 0xFF, rgb(9)};
   for (int row = 0; row < 24; ++row) {
-    EXPECT_EQ(terminal.cell(7, row).upper, rgb(0)) << row;
-    EXPECT_EQ(terminal.cell(8, row).upper, rgb(9)) << row;
-    EXPECT_EQ(terminal.cell(71, row).lower, rgb(9)) << row;
-    EXPECT_EQ(terminal.cell(72, row).lower, rgb(0)) << row;
+    EXPECT_TRUE(terminal.cell(7, row) == kBlackSpace) << row;
+    EXPECT_TRUE(terminal.cell(8, row) == full) << row;
+    EXPECT_TRUE(terminal.cell(71, row) == full) << row;
+    EXPECT_TRUE(terminal.cell(72, row) == kBlackSpace) << row;
   }
 }
 
-TEST(CellPicture, ALonePointShowsDimInTheHalfCellsAboutIt) {
-  // 100 x 40: the picture is 100 half cells by 75, from cell row 1 on; a half
-  // cell covers 3.2 by 2.67 pixels, so a point is a ninth of it or less, and
-  // its light red, (255, 85, 85), averages to (85, 0, 0) there.
-  const struct {
-    int column, row;
-    int halfCells;  // that show it: those that hold a fifth of the point or more
-  } points[] = {{0, 0, 1},    {319, 199, 1}, {160, 100, 1},
-                {37, 151, 1}, {250, 3, 1},   {3, 2, 2}};  // 0.2 and 0.8 of it in two columns, 2/3 and 1/3 in two rows
-  for (const auto& point : points) {
-    Page page{};
-    page[static_cast<std::size_t>(point.row * kScreenWidth + point.column)] = 12;
-    const VirtualTerminal terminal = freshRendering(page, 100, 40);
-    int lit = 0;
-    for (int row = 0; row < 40; ++row) {
-      for (int column = 0; column < 100; ++column) {
-        for (const int half : {0, 1}) {
-          const Colour shown = half == 0 ? terminal.cell(column, row).upper : terminal.cell(column, row).lower;
-          if (shown == rgb(0) || shown == Colour{}) continue;
-          ++lit;
-          EXPECT_EQ(shown, (Colour{85, 0, 0}));
-          // Its half cell or the next one, where part of the point falls.
-          const double x = column, y = 2.0 * (row - 1) + half;
-          EXPECT_NEAR(x + 0.5, (point.column + 0.5) * 100.0 / 320.0, 1.0);
-          EXPECT_NEAR(y + 0.5, (point.row + 0.5) * 75.0 / 200.0, 1.0);
+TEST(CellPicture, ALonePointIsOneDotInItsOwnColour) {
+  // However small the picture, a point is one dot, light red as it is, at its
+  // place: not a dim glow over the cells about it.
+  std::mt19937 random(3);
+  std::vector<std::pair<int, int>> points = {{0, 0}, {319, 199}, {160, 100}, {37, 151}, {250, 3}, {3, 2}};
+  for (int extra = 0; extra < 20; ++extra)
+    points.emplace_back(static_cast<int>(random() % kScreenWidth), static_cast<int>(random() % kScreenHeight));
+  for (const auto& [columns, rows] : {std::pair{80, 24}, std::pair{100, 40}, std::pair{160, 50}}) {
+    const PictureLayout layout = layoutPicture(columns, rows, CellShape{1, 2, 4, 2});
+    for (const auto& [x, y] : points) {
+      Page page{};
+      page[static_cast<std::size_t>(y * kScreenWidth + x)] = 12;
+      const VirtualTerminal terminal = freshRendering(page, columns, rows);
+      int dots = 0;
+      for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+          const Shown& cell = terminal.cell(column, row);
+          ASSERT_EQ(cell.background, rgb(0));
+          if (cell.dots == 0) continue;
+          ASSERT_EQ(cell.foreground, rgb(12));
+          for (int bit = 0; bit < 8; ++bit) {
+            if ((cell.dots >> bit & 1) == 0) continue;
+            ++dots;
+            // Braille's dots 1 to 3 and 7 are the left column, 7 and 8 the bottom row.
+            const int dx = bit >= 3 && bit != 6 ? 1 : 0, dy = bit >= 6 ? 3 : bit % 3;
+            const int dotX = 2 * (column - layout.left) + dx, dotY = 4 * (row - layout.top) + dy;
+            // The dot that the point's centre falls in.
+            EXPECT_EQ(dotX, (2 * x + 1) * layout.partColumns() / (2 * kScreenWidth)) << x << "," << y;
+            EXPECT_EQ(dotY, (2 * y + 1) * layout.height / (2 * kScreenHeight)) << x << "," << y;
+          }
         }
       }
+      EXPECT_EQ(dots, 1) << columns << "x" << rows << ", point " << x << "," << y;
     }
-    EXPECT_EQ(lit, point.halfCells) << point.column << "," << point.row;
   }
 }
 
-// The areas of a half cell as the box filter measures them: each pixel
-// counts by the part of it that lies in the half cell.
-struct BoxCase {
-  int width, height;  // the picture in half cells
-  int x, y;           // the half cell
-  int column, row;    // the one lit pixel
-  double share;       // of the half cell that it covers
-};
-
-void PrintTo(const BoxCase& c, std::ostream* out) {
-  *out << c.width << "x" << c.height << " (" << c.x << "," << c.y << ") pixel " << c.column << "," << c.row;
-}
-
-class BoxFilterTable : public ::testing::TestWithParam<BoxCase> {};
-
-TEST_P(BoxFilterTable, CountsEachPixelByTheAreaItGivesTheHalfCell) {
-  const BoxCase& c = GetParam();
-  Page page{};
-  page[static_cast<std::size_t>(c.row * kScreenWidth + c.column)] = 9;
-  BoxFilter filter;
-  filter.resize(c.width, c.height);
-  const AttributeAreas areas = filter.areas(page, c.x, c.y);
-  EXPECT_DOUBLE_EQ(static_cast<double>(areas[9]) / filter.total(), c.share);
-  EXPECT_EQ(areas[0] + areas[9], filter.total());
-}
-
-// Worked by hand. 64 x 48 (80 x 24): a half cell is 5 columns by 200 / 48 =
-// 4 1/6 rows, so half cell row 0 holds rows 0 to 3 and a sixth of row 4, and
-// row 1 the rest of row 4. 100 x 75: 3.2 columns by 2 2/3 rows. 320 x 240
-// and 400 x 300: enlarged, each half cell shows the one pixel it falls on.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BoxFilterTable,
-    ::testing::Values(BoxCase{64, 48, 0, 0, 2, 1, 1.0 / (5 * (200.0 / 48))},        // inside
-                      BoxCase{64, 48, 0, 0, 2, 4, (1.0 / 6) / (5 * (200.0 / 48))},  // a sixth of it
-                      BoxCase{64, 48, 0, 1, 2, 4, (5.0 / 6) / (5 * (200.0 / 48))},  // the other five
-                      BoxCase{64, 48, 1, 0, 4, 0, 0.0},                             // in the half cell beside
-                      BoxCase{100, 75, 0, 0, 3, 2, 0.2 * (2.0 / 3) / (3.2 * (8.0 / 3))},
-                      BoxCase{100, 75, 0, 0, 3, 3, 0.0},
-                      BoxCase{320, 240, 0, 1, 0, 0, 1.0},  // rows 0, 0, 1, 2, 3, 4, 5, 5, ...
-                      BoxCase{320, 240, 0, 2, 0, 1, 1.0}, BoxCase{320, 240, 0, 2, 0, 2, 0.0},
-                      BoxCase{400, 300, 1, 1, 0, 0, 1.0},  // columns 0, 0, 1, 2, 3, 4, 4, ...
-                      BoxCase{400, 300, 2, 1, 0, 0, 0.0}));
-
-TEST(BoxFilter, EveryPixelCountsInFullAndOnce) {
-  // However the picture is cut, the areas of one pixel over every half cell
-  // add up to one pixel's worth.
+TEST(PixelBins, EveryPixelCountsOnce) {
+  // However the picture is cut, one pixel is counted in one part only.
   std::mt19937 random(17);
-  for (const auto& [width, height] : {std::pair{64, 48}, std::pair{100, 75}, std::pair{77, 58}, std::pair{266, 200}}) {
-    BoxFilter filter;
-    filter.resize(width, height);
+  for (const auto& [width, height] : {std::pair{128, 96}, std::pair{200, 150}, std::pair{77, 58}, std::pair{266, 199}}) {
+    PixelBins bins;
+    bins.resize(width, height);
     for (int trial = 0; trial < 20; ++trial) {
       Page page{};
       const auto pixel = static_cast<std::size_t>(random() % page.size());
       page[pixel] = 12;
-      std::uint64_t sum = 0;
+      AttributeCounts counts{};
       for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) sum += filter.areas(page, x, y)[12];
-      EXPECT_EQ(sum * kScreenWidth * kScreenHeight, std::uint64_t{filter.total()} * width * height)
-          << width << "x" << height << " pixel " << pixel;
+        for (int x = 0; x < width; ++x) bins.count(page, x, y, counts);
+      EXPECT_EQ(counts[12], 1u) << width << "x" << height << " pixel " << pixel;
+      EXPECT_EQ(counts[0] + counts[12], page.size()) << width << "x" << height;
     }
   }
 }
 
-// What a half cell shows for the areas it covers, in each colour depth.
-struct ShadeCase {
+// What cell (0, 0) of the 80 x 24 picture shows for a few lit pixels, in
+// each colour depth. In braille the picture is 64 cells by 24, 128 by 96
+// dots; a dot counts the pixels whose centres fall in it, 2.5 columns by
+// 2 1/12 rows: the cell holds columns 0 to 4 and rows 0 to 7, its left dots
+// columns 0 and 1, its right ones 2 to 4, its dot rows rows 0-1, 2-3, 4-5
+// and 6-7. In coloured spaces the cell is the same 40 pixels.
+struct CellCase {
   const char* what;
-  std::vector<std::pair<int, std::uint32_t>> areas;  // attribute, area
-  Rgb trueColour;                                    // 24-bit
-  int xterm;                                         // 256 colours
-  int attribute;                                     // 16 colours
+  bool braille;
+  std::vector<std::array<int, 3>> pixels;  // column, row, attribute
+  int dots;                                // braille bits
+  int attribute;                           // whose colour the cell shows, 0 for black
 };
 
-void PrintTo(const ShadeCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const CellCase& c, std::ostream* out) { *out << c.what; }
 
-class ShadeTable : public ::testing::TestWithParam<ShadeCase> {};
+class CellTable : public ::testing::TestWithParam<CellCase> {};
 
-TEST_P(ShadeTable, AveragesInLinearLightAndTakesTheNearestColour) {
-  const ShadeCase& c = GetParam();
-  AttributeAreas areas{};
-  std::uint32_t total = 0;
-  for (const auto& [attribute, area] : c.areas) {
-    areas[static_cast<std::size_t>(attribute)] = area;
-    total += area;
+TEST_P(CellTable, ShowsThePagesOwnColourNeverAMixture) {
+  const CellCase& c = GetParam();
+  Page page{};
+  for (const auto& [column, row, attribute] : c.pixels)
+    page[static_cast<std::size_t>(row * kScreenWidth + column)] = static_cast<std::uint8_t>(attribute);
+  // The terminal colour of black, light blue and light red: in 24-bit the
+  // colours themselves, then the nearest of xterm's 256 (16, 63, 203) and
+  // the attribute of the nearest of its 16.
+  const std::map<int, std::array<int, 3>> shown = {
+      {0, {0, 16, 0}}, {9, {0b010111, 63, 9}}, {12, {0b110101, 203, 12}}};
+  const ColourDepth depths[] = {ColourDepth::TrueColour, ColourDepth::Colours256, ColourDepth::Colours16};
+  for (std::size_t d = 0; d < 3; ++d) {
+    CellPicture picture(depths[d], kXtermPalette, c.braille);
+    picture.resize(80, 24);
+    const CellPicture::Cell cell = picture.shownCell(page, 0, 0);
+    EXPECT_EQ(cell.dots, c.dots) << d;
+    EXPECT_EQ(cell.colour, shown.at(c.attribute)[d]) << d;
   }
-  const CellColour shade = CellShader(kStandardPalette).shade(areas, total);
-  EXPECT_EQ(rgbOf(shade), c.trueColour);
-  EXPECT_EQ(colourCodes(ColourDepth::Colours256).shownAs[shade], c.xterm);
-  EXPECT_EQ(colourCodes(ColourDepth::Colours16, pictureColoursAsTerminal()).shownAs[shade], c.attribute);
 }
 
-// Worked by hand: 85 is 0.0908 in linear light, 170 is 0.402, and the
-// average, back in sRGB, rounds to the nearest of 0, 85, 170 and 255
-// (halfway: 42.5, 127.5, 212.5). Light blue is (85, 85, 255), light red
-// (255, 85, 85). The xterm colours 17, 19, 52, 63, 133, 231 are (0, 0, 95),
-// (0, 0, 175), (95, 0, 0), (95, 95, 255), (175, 95, 175), (255, 255, 255).
-INSTANTIATE_TEST_SUITE_P(Cases, ShadeTable,
-                         ::testing::Values(
-                             // 1/20 in linear light is 63 in sRGB; 0.0908 / 20 is 14.
-                             ShadeCase{"one light blue pixel of twenty", {{0, 19}, {9, 1}}, {0, 0, 85}, 17, 1},
-                             ShadeCase{"one light red pixel of twenty", {{0, 19}, {12, 1}}, {85, 0, 0}, 52, 4},
-                             // 5/20: blue 137, red and green 41.6, just under halfway.
-                             ShadeCase{"five light blue pixels of twenty", {{0, 15}, {9, 5}}, {0, 0, 170}, 19, 1},
-                             ShadeCase{"all twenty light blue", {{9, 20}}, {85, 85, 255}, 63, 9},
-                             // Red and blue (1 + 0.0908) / 2 = 0.545: 195; green stays 85.
-                             ShadeCase{"half light blue, half light red", {{9, 10}, {12, 10}}, {170, 85, 170}, 133, 5},
-                             // 0.75 is 225 in sRGB; averaging the sRGB values would give 191, 170.
-                             ShadeCase{"three quarters white", {{0, 5}, {15, 15}}, {255, 255, 255}, 231, 15},
-                             ShadeCase{"all black", {{0, 20}}, {0, 0, 0}, 16, 0}));
+std::vector<std::array<int, 3>> block(int column, int row, int width, int height, int attribute) {
+  std::vector<std::array<int, 3>> pixels;
+  for (int y = row; y < row + height; ++y)
+    for (int x = column; x < column + width; ++x) pixels.push_back({x, y, attribute});
+  return pixels;
+}
+
+std::vector<std::array<int, 3>> operator+(std::vector<std::array<int, 3>> a, const std::vector<std::array<int, 3>>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CellTable,
+    ::testing::Values(
+        CellCase{"nothing lit: black", true, {}, 0, 0},
+        CellCase{"one point: its dot, in its colour", true, {{3, 5, 12}}, 0x20, 12},
+        CellCase{"two points in one dot: that dot", true, {{2, 0, 12}, {4, 1, 12}}, 0x08, 12},
+        CellCase{"points in the corner dots", true, {{0, 0, 9}, {4, 7, 9}}, 0x81, 9},
+        CellCase{"a node: every dot, in its colour", true, block(0, 0, 5, 8, 9), 0xFF, 9},
+        // Light blue and light red would mix to a dim purple: the colour of
+        // most points wins, and every point keeps its dot.
+        CellCase{"three blue points, two red: five blue dots", true,
+                 {{0, 0, 9}, {0, 2, 9}, {2, 6, 9}, {3, 3, 12}, {1, 7, 12}}, 0xD3, 9},
+        CellCase{"a dense red dot against three blue points: red", true,
+                 block(2, 0, 3, 2, 12) + std::vector<std::array<int, 3>>{{0, 2, 9}, {0, 4, 9}, {0, 6, 9}}, 0x4E, 12},
+        CellCase{"a tie: the higher attribute, light red", true, {{0, 0, 9}, {2, 2, 12}}, 0x11, 12},
+        CellCase{"points whose centres are in the next cells: black", true, {{5, 0, 9}, {0, 8, 9}}, 0, 0},
+        // A coloured space fills its cell: lit from a sixth of its 40 pixels.
+        CellCase{"space: one point of forty, black", false, {{3, 5, 12}}, 0, 0},
+        CellCase{"space: six points of forty, black", false, block(0, 0, 3, 2, 12), 0, 0},
+        CellCase{"space: seven of forty, lit", false, block(0, 0, 3, 2, 12) + block(4, 7, 1, 1, 12), 0, 12},
+        CellCase{"space: four blue, three red, blue", false, block(0, 0, 4, 1, 9) + block(0, 5, 3, 1, 12), 0, 9},
+        CellCase{"space: a node, its colour", false, block(0, 0, 5, 8, 9), 0, 9}));
 
 TEST(CellPicture, UnchangedPageSendsNothing) {
   CellPicture picture(ColourDepth::TrueColour);
@@ -320,19 +310,23 @@ TEST(CellPicture, TinyTerminalsDoNotBreakIt) {
 }
 
 TEST(CellPicture, EnlargedPictureShowsEachPixelAsItIs) {
-  // Where the terminal has a half cell for every pixel or more, each half
-  // cell shows the colour of the pixel it falls on, exactly.
+  // Where the terminal has a dot for every pixel or more (160 x 60 cells of
+  // 2 x 4 dots, 320 x 240 dots, and no larger in a larger terminal), each
+  // dot shows the pixel it falls on: lit where that is.
   std::mt19937 random(5);
   Page page;
-  for (std::uint8_t& pixel : page) pixel = static_cast<std::uint8_t>(random() % 16);
-  for (const auto& [columns, rows] : {std::pair{320, 120}, std::pair{400, 150}}) {
+  for (std::uint8_t& pixel : page) pixel = random() % 3 == 0 ? 12 : 0;
+  for (const auto& [columns, rows] : {std::pair{160, 60}, std::pair{200, 80}}) {
     const VirtualTerminal terminal = freshRendering(page, columns, rows);
-    const PictureLayout layout = layoutPicture(columns, rows);
+    const PictureLayout layout = layoutPicture(columns, rows, CellShape{1, 2, 4, 2});
+    ASSERT_EQ(layout.partColumns(), 320);
+    ASSERT_EQ(layout.height, 240);
     for (int y = 0; y < layout.height; ++y) {
-      for (int x = 0; x < layout.width; ++x) {
-        const int pixel = y * kScreenHeight / layout.height * kScreenWidth + x * kScreenWidth / layout.width;
-        const CellHalves& cell = terminal.cell(layout.left + x, layout.top + y / 2);
-        ASSERT_EQ(y % 2 == 0 ? cell.upper : cell.lower, rgb(page[static_cast<std::size_t>(pixel)])) << x << "," << y;
+      for (int x = 0; x < layout.partColumns(); ++x) {
+        const int pixel = y * kScreenHeight / layout.height * kScreenWidth + x * kScreenWidth / layout.partColumns();
+        const Shown& cell = terminal.cell(layout.left + x / 2, layout.top + y / 4);
+        const int bit = y % 4 == 3 ? 6 + x % 2 : 3 * (x % 2) + y % 4;
+        ASSERT_EQ(cell.dots >> bit & 1, page[static_cast<std::size_t>(pixel)] != 0) << x << "," << y;
       }
     }
   }
@@ -448,6 +442,13 @@ TEST(Layout, TakesTheCellsRealShape) {
   EXPECT_EQ(spaces.height, 38);
   EXPECT_EQ(spaces.cellRows(), 38);
   EXPECT_EQ(spaces.top, 1);
+  // Braille: 2 x 4 dots of 4 x 4 pixels a cell, 200 dots across, 150 down.
+  const PictureLayout braille = layoutPicture(100, 40, CellShape{8, 16, 4, 2});
+  EXPECT_EQ(braille.width, 100);
+  EXPECT_EQ(braille.partColumns(), 200);
+  EXPECT_EQ(braille.height, 150);
+  EXPECT_EQ(braille.cellRows(), 38);
+  EXPECT_EQ(braille.top, 1);
 }
 
 // Whatever shape the terminal claims for its cells, the picture is never
@@ -464,12 +465,14 @@ TEST(Layout, ExtremeCellShapesStayWithinTheLargestPicture) {
            Case{65535, 65535, {1, 1, 1}},
            Case{65535, 65535, {2'147'483'647, 1, 1}},
            Case{65535, 65535, {1, 2, 2}},
+           Case{65535, 65535, {1, 2, 4, 2}},
+           Case{65535, 1, {1, 2'147'483'647, 4, 2}},
        }) {
     const PictureLayout layout = layoutPicture(c.columns, c.rows, c.shape);
     const std::string row = std::to_string(c.columns) + "x" + std::to_string(c.rows) + " cells of " +
                             std::to_string(c.shape.width) + "x" + std::to_string(c.shape.height);
     EXPECT_GE(layout.width, 0) << row;
-    EXPECT_LE(layout.width, kLargestPictureWidth) << row;
+    EXPECT_LE(layout.partColumns(), kLargestPictureWidth) << row;
     EXPECT_GE(layout.height, 0) << row;
     EXPECT_LE(layout.height, kLargestPictureHeight) << row;
     EXPECT_LE(layout.cellRows(), c.rows) << row;
@@ -480,12 +483,15 @@ TEST(Layout, ExtremeCellShapesStayWithinTheLargestPicture) {
   const PictureLayout largest = layoutPicture(65535, 65535);
   EXPECT_EQ(largest.width, 320);
   EXPECT_EQ(largest.height, 240);
+  const PictureLayout braille = layoutPicture(65535, 65535, CellShape{1, 2, 4, 2});
+  EXPECT_EQ(braille.width, 160);
+  EXPECT_EQ(braille.partColumns(), 320);
+  EXPECT_EQ(braille.height, 240);
 }
 
 // Without UTF-8 the picture is only spaces on coloured backgrounds: every
-// byte is ASCII, and the cells show the page as the half blocks would at one
-// pixel a cell.
-TEST(CellPicture, WithoutHalfBlocksSendsOnlyAscii) {
+// byte is ASCII, and each cell shows the colour the picture gives it.
+TEST(CellPicture, WithoutBrailleSendsOnlyAscii) {
   for (const ColourDepth depth : {ColourDepth::TrueColour, ColourDepth::Colours256, ColourDepth::Colours16}) {
     CellPicture picture(depth, kXtermPalette, false);
     picture.resize(80, 24);
@@ -500,10 +506,11 @@ TEST(CellPicture, WithoutHalfBlocksSendsOnlyAscii) {
     int lit = 0;
     for (int row = 0; row < layout.cellRows(); ++row) {
       for (int x = 0; x < layout.width; ++x) {
-        const CellHalves& cell = terminal.cell(layout.left + x, layout.top + row);
-        ASSERT_EQ(cell.upper, cell.lower);
-        const Rgb shown = rgbOf(static_cast<CellColour>(picture.shownColour(finishedScene().page(2), x, row)));
-        ASSERT_EQ(cell.upper, (Colour{shown.red, shown.green, shown.blue})) << x << "," << row;
+        const Shown& cell = terminal.cell(layout.left + x, layout.top + row);
+        const CellPicture::Cell wanted = picture.shownCell(finishedScene().page(2), x, row);
+        ASSERT_EQ(wanted.dots, 0);
+        const Rgb shown = rgbOf(static_cast<CellColour>(wanted.colour));
+        ASSERT_TRUE(cell == (Shown{{shown.red, shown.green, shown.blue}, 0, {}})) << x << "," << row;
         lit += shown != Rgb{0, 0, 0};
       }
     }

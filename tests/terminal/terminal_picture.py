@@ -1,8 +1,8 @@
 """The terminal picture seen from outside: a tmux server of our own, the
 pane's cells read back from a capture, and what the frame pages should look
-like at a given terminal size, box-filtered in linear light.
+like at a given terminal size in braille cells.
 
-Shared by tmux_end_to_end.py and tools/make-terminal-screenshots."""
+Used by tmux_end_to_end.py."""
 
 import os
 import re
@@ -13,9 +13,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from support.pages import HEIGHT, PALETTE, WIDTH, read_pages  # noqa: E402,F401
 
 BLACK = PALETTE[0]
-# The program rounds each channel of a half cell's average to the nearest of
-# 0, 85, 170 and 255, so a channel shows at most half a step from it.
-TOLERANCE = 43
+BRAILLE = 0x2800
+# Braille's bit for the dot dx across, dy down in its cell.
+DOT_BITS = [[0x01, 0x08], [0x02, 0x10], [0x04, 0x20], [0x40, 0x80]]
 
 
 class Tmux:
@@ -39,62 +39,53 @@ class Tmux:
 
 
 def layout(columns, rows):
-    """(left, top, width, height): the widest 4:3 picture that fits, in half
-    cells (two pixel rows per cell), centred."""
-    width = min(columns, 2 * rows * 4 // 3)
-    height = (3 * width + 2) // 4
-    return (columns - width) // 2, (rows - (height + 1) // 2) // 2, width, height
+    """(left, top, width, height): the widest 4:3 picture that fits, centred,
+    width in cells of 2 x 4 dots (each cell twice as tall as wide), height in
+    rows of dots."""
+    width = min(columns, 160, min(4 * rows, 240) * 2 // 3)
+    height = (12 * width + 4) // 8
+    return (columns - width) // 2, (rows - (height + 3) // 4) // 2, width, height
 
 
-def to_linear(channel):
-    c = channel / 255
-    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
-
-
-def to_srgb(linear):
-    c = 12.92 * linear if linear <= 0.0031308 else 1.055 * linear ** (1 / 2.4) - 0.055
-    return 255 * c
-
-
-def box_filtered(page, columns, rows):
-    """{(column, half row): (r, g, b) in sRGB, unrounded}: each half cell the
-    average of the page over the rectangle it covers, every pixel weighted by
-    its area inside it, in linear light. For a picture smaller than the page."""
+def rendition(page, columns, rows):
+    """{(column, row): (colour, dots)}: each cell of the picture as it should
+    show, worked out here independently of the program. Each lit pixel
+    lights the dot its centre falls in; the cell's colour is the palette
+    colour of most of its lit pixels (the higher attribute on a tie); black
+    with no dot lit."""
     left, top, width, height = layout(columns, rows)
-    linear = [tuple(to_linear(c) for c in colour) for colour in PALETTE]
-    sums = [[[0.0, 0.0, 0.0] for _ in range(width)] for _ in range(height)]
-
-    def overlaps(pixel, parts, pixels):
-        """(part, share of the pixel in it) for the parts a pixel falls in."""
-        begin, end = pixel * parts / pixels, (pixel + 1) * parts / pixels
-        part = int(begin)
-        while part < end:
-            yield part, min(end, part + 1) - max(begin, part)
-            part += 1
-
-    for row in range(HEIGHT):
-        row_parts = list(overlaps(row, height, HEIGHT))
-        for column in range(WIDTH):
-            attribute = page[row * WIDTH + column]
+    counts = {}
+    dots = {}
+    for y in range(HEIGHT):
+        dot_y = (2 * y + 1) * height // (2 * HEIGHT)
+        for x in range(WIDTH):
+            attribute = page[y * WIDTH + x]
             if attribute == 0:
                 continue
-            for x, wx in overlaps(column, width, WIDTH):
-                for y, wy in row_parts:
-                    cell = sums[y][x]
-                    for c in range(3):
-                        cell[c] += wx * wy * linear[attribute][c]
-    # Each half cell has the area of WIDTH * HEIGHT / (width * height) pixels,
-    # and a pixel's shares above are in units of half cells.
-    return {(left + x, 2 * top + y): tuple(to_srgb(min(c, 1.0)) for c in sums[y][x])
-            for y in range(height) for x in range(width)}
+            dot_x = (2 * x + 1) * 2 * width // (2 * WIDTH)
+            cell = (left + dot_x // 2, top + dot_y // 4)
+            dots[cell] = dots.get(cell, 0) | DOT_BITS[dot_y % 4][dot_x % 2]
+            tally = counts.setdefault(cell, [0] * 16)
+            tally[attribute] += 1
+    shown = {}
+    for row in range(top, top + (height + 3) // 4):
+        for column in range(left, left + width):
+            if (column, row) not in dots:
+                shown[(column, row)] = (BLACK, 0)
+                continue
+            tally = counts[(column, row)]
+            most = max(range(1, 16), key=lambda a: (tally[a], a))
+            shown[(column, row)] = (PALETTE[most], dots[(column, row)])
+    return shown
 
 
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 
 
 def parse_capture(text, columns, rows):
-    """capture-pane -e output -> {(column, half row): (r, g, b) or None for the default}."""
-    left, _, width, _ = layout(columns, rows)
+    """capture-pane -e output -> {(column, row): (foreground, background,
+    dots)}, a colour None for the terminal's default; dots None for a
+    character that is neither a space nor a braille pattern."""
     shown = {}
     fg = bg = None
     for row, line in enumerate(text.split("\n")[:rows]):
@@ -122,36 +113,37 @@ def parse_capture(text, columns, rows):
                     j += 1
                 i = match.end()
                 continue
-            char = line[i]
-            upper, lower = {" ": (bg, bg), "\u2580": (fg, bg), "\u2584": (bg, fg), "\u2588": (fg, fg)}.get(char, ("?", "?"))
-            shown[(column, 2 * row)] = upper
-            shown[(column, 2 * row + 1)] = lower
+            code = ord(line[i])
+            dots = 0 if line[i] == " " else code - BRAILLE if BRAILLE <= code <= BRAILLE + 0xFF else None
+            shown[(column, row)] = (fg, bg, dots)
             column += 1
             i += 1
         # capture-pane trims trailing spaces, but not the colour change before
-        # them; right of the picture, nothing was written.
+        # them.
         for rest in range(column, columns):
-            shown[(rest, 2 * row)] = shown[(rest, 2 * row + 1)] = bg if rest < left + width else None
+            shown[(rest, row)] = (fg, bg, 0)
     return shown
 
 
-def close(shown, expected):
-    # A character that is no half block ("?") is never the picture: the
-    # user's own lines before the program starts, say.
-    return shown != "?" and all(abs(s - e) <= TOLERANCE for s, e in zip(shown, expected))
+def matches(shown, expected):
+    """A cell shows as it should: black behind (the default counts, where
+    capture-pane trimmed the line), the dots, and their colour."""
+    fg, bg, dots = shown
+    colour, wanted = expected
+    return bg in (None, BLACK) and dots == wanted and (dots == 0 or fg == colour)
 
 
 def score(shown, expected):
-    """Of the picture's half cells, the share within the tolerance of this
-    frame page's rendition, and how many are lit."""
+    """Of the picture's cells, the share that show this frame page's
+    rendition, and how many of them have dots lit."""
     matched = lit = 0
-    for place, colour in expected.items():
-        colour_shown = shown.get(place) or BLACK  # trimmed or default cells are black
-        matched += close(colour_shown, colour)
-        lit += colour_shown != BLACK
+    for place, cell in expected.items():
+        seen = shown.get(place, (None, None, 0))
+        matched += matches(seen, cell)
+        lit += bool(seen[2])
     return matched / len(expected), lit
 
 
 def best_frame(shown, renditions):
-    """(share matched, lit half cells, page) of the frame page the capture shows best."""
-    return max(score(shown, rendition) + (page,) for page, rendition in enumerate(renditions, 1))
+    """(share matched, cells with dots lit, page) of the frame page the capture shows best."""
+    return max(score(shown, expected) + (page,) for page, expected in enumerate(renditions, 1))

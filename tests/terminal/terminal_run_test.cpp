@@ -37,6 +37,15 @@ constexpr const char* kLeaveTextScreen = "\x1b[?1049l";
 constexpr const char* kOpenPicture = "\x1b[?25l";
 constexpr const char* kClosePicture = "\x1b[0m\x1b[?25h";
 constexpr const char* kClearScreen = "\x1b[H\x1b[2J";
+// A braille pattern, U+2800 to U+28FF (E2, A0 to A3, then any
+// continuation byte): the cells picture.
+bool hasBraille(const std::string& output) {
+  for (std::size_t at = output.find('\xE2'); at != std::string::npos && at + 1 < output.size();
+       at = output.find('\xE2', at + 1))
+    if ((static_cast<unsigned char>(output[at + 1]) & 0xFC) == 0xA0) return true;
+  return false;
+}
+
 const std::regex kReport("\r\nOverflow in module LATTICE  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
 
 // A few drawing steps, then straight to playback of what they drew.
@@ -148,7 +157,7 @@ TEST(TerminalRun, KittyAnswerGivesImagesDeletedAtTheEnd) {
   const std::vector<int> sent = kittyIds(out, "a=t,");
   ASSERT_GE(sent.size(), 3u);
   EXPECT_EQ(kittyIds(out.substr(out.rfind("a=p,")), "a=d,d=I,"), sent);
-  EXPECT_EQ(out.find("\xE2\x96"), std::string::npos);  // no half blocks: all images
+  EXPECT_FALSE(hasBraille(out));  // no cells: all images
 }
 
 // No answer within the time-out: cells. An answer that comes after all is
@@ -156,7 +165,7 @@ TEST(TerminalRun, KittyAnswerGivesImagesDeletedAtTheEnd) {
 TEST(TerminalRun, LateAnswersAreNeitherKeysNorAChange) {
   PtySession session(terminalThatSaysItsCellSize(), [] { return run(&shortScene); });
   ASSERT_TRUE(session.waitForOutput("\x1b[c"));
-  ASSERT_TRUE(session.waitForOutput("\xE2\x96"));  // cells: the time-out has passed
+  ASSERT_TRUE(session.waitUntil(hasBraille));  // cells: the time-out has passed
   const std::size_t before = session.output().size();
   session.type(std::string(kKittyAnswers) + "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\");
   // Read, and frames go on after that: a placement never comes, and neither
@@ -201,7 +210,7 @@ TEST(TerminalRun, PrintsOneClearsItThenShowsThePicture) {
   // before the picture.
   EXPECT_EQ(session.output().rfind(std::string(kEnterTextScreen) + "1\r\n" + kClearScreen + kOpenPicture, 0), 0u)
       << session.output().substr(0, 40);
-  ASSERT_TRUE(session.waitForOutput("\xE2\x96"));  // the picture's block characters
+  ASSERT_TRUE(session.waitUntil(hasBraille));  // the picture's block characters
   pressUntilItEnds(session, "\x1b");
   expectEndedWithStatus0(session);
 }
@@ -363,7 +372,7 @@ TEST(TerminalRun, KeysAndSignalsRestoreTheTerminal) {
     PtySession session({}, [] { return run(&shortScene); });
     const termios before = session.initialSettings();
     ASSERT_TRUE(session.waitForOutput(kOpenPicture));
-    ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
+    ASSERT_TRUE(session.waitUntil(hasBraille));
     EXPECT_FALSE(sameSettings(before, session.settings())) << "not in raw mode while running";
     ending.end(session);
     if (ending.signal == 0) {
@@ -386,7 +395,7 @@ TEST(TerminalRun, ASignalIgnoredAtStartStaysIgnored) {
     PtyOptions options;
     options.ignoredSignals = {signal};
     PtySession session(options, [] { return run(&shortScene); });
-    ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
+    ASSERT_TRUE(session.waitUntil(hasBraille));
     session.signal(signal);
     EXPECT_FALSE(session.waitForExit(300ms).has_value()) << "ended by an ignored signal";
     pressUntilItEnds(session, "\x1b");
@@ -419,7 +428,7 @@ TEST(TerminalRun, ATerminalThatCannotMoveItsCursorIsRefused) {
 // process continues.
 TEST(TerminalRun, RawModeComesBackAfterAStopAndAContinue) {
   PtySession session({}, [] { return run(&shortScene); });
-  ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
+  ASSERT_TRUE(session.waitUntil(hasBraille));
   EXPECT_EQ(session.settings().c_lflag & ECHO, 0u);
   session.signal(SIGSTOP);
   ASSERT_TRUE(testing::waitUntil([&] { return testing::processState(session.pid()) == 'T'; }, 20));
@@ -434,7 +443,7 @@ TEST(TerminalRun, RawModeComesBackAfterAStopAndAContinue) {
 
 TEST(TerminalRun, CtrlCIsAKeyNotAnEnd) {
   PtySession session({}, [] { return run(&shortScene); });
-  ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
+  ASSERT_TRUE(session.waitUntil(hasBraille));
   session.type("\x03");
   // Read, and frames go on after that.
   ASSERT_TRUE(session.waitForInputTaken());
@@ -446,7 +455,7 @@ TEST(TerminalRun, CtrlCIsAKeyNotAnEnd) {
 
 TEST(TerminalRun, ResizingLaysThePictureOutAgain) {
   PtySession session({}, [] { return run(&shortScene); });
-  ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
+  ASSERT_TRUE(session.waitUntil(hasBraille));
   // A storm of sizes down to none at all, then a small one that stays.
   for (const auto& [columns, rows] : {std::pair{1, 1}, std::pair{0, 0}, std::pair{300, 100}, std::pair{2, 50}}) {
     session.resize(columns, rows);
@@ -483,7 +492,7 @@ TEST(TerminalRun, ASlowAnswerAfterAResizeIsNoKey) {
   PtySession session({}, [] { return run(&shortScene); });
   ASSERT_TRUE(session.waitForOutput("\x1b[c"));
   session.type("\x1b[4;384;640t\x1b[?62;22c");
-  ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
+  ASSERT_TRUE(session.waitUntil(hasBraille));
   for (int resize = 0; resize < 2; ++resize) {
     const std::size_t before = session.output().size();
     session.resize(100 - 20 * resize, 30);
@@ -550,22 +559,22 @@ TEST(TerminalRun, AHugeTerminalCostsNoMoreThanTheLargestPicture) {
     options.columns = options.rows = size;
     PtySession session(options, [] { return run(&floodingScene); });
     ASSERT_TRUE(session.waitForOutput(kOpenPicture));
-    // Frames that change every cell of the largest picture, 320 x 120
+    // Frames that change every cell of the largest picture, 160 x 60
     // cells: three of them send at least as many cells.
-    ASSERT_TRUE(session.waitUntil([](const std::string& output) { return output.size() > 3 * 320 * 120; }));
+    ASSERT_TRUE(session.waitUntil([](const std::string& output) { return output.size() > 3 * 160 * 60; }));
     const long peak = peakMemory(session.pid());
     std::printf("%d x %d cells: peak memory %.1f MB\n", size, size, static_cast<double>(peak) / 1e6);
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 200'000'000L);
-    // Every cell drawn lies in the largest picture, 320 x 120 cells, centred.
-    const int left = (size - 320) / 2, top = (size - 120) / 2;
+    // Every cell drawn lies in the largest picture, 160 x 60 cells, centred.
+    const int left = (size - 160) / 2, top = (size - 60) / 2;
     const auto positions = cursorPositions(session.output());
     ASSERT_FALSE(positions.empty());
     for (const auto& [row, column] : positions) {
       ASSERT_GT(row, top);
-      ASSERT_LE(row, top + 120);
+      ASSERT_LE(row, top + 60);
       ASSERT_GT(column, left);
-      ASSERT_LE(column, left + 320);
+      ASSERT_LE(column, left + 160);
     }
     const auto sent = std::chrono::steady_clock::now();
     session.signal(SIGTERM);
@@ -616,7 +625,7 @@ TEST(TerminalRun, SizesNoScreenHasCostNoMoreThanTheLargestPicture) {
 TEST(TerminalRun, ACrashStillRestoresTheTerminal) {
   PtySession session({}, [] { return run(&shortScene); });
   const termios before = session.initialSettings();
-  ASSERT_TRUE(session.waitForOutput("\xE2\x96"));
+  ASSERT_TRUE(session.waitUntil(hasBraille));
   session.signal(SIGSEGV);
   const auto status = session.waitForExit();
   ASSERT_TRUE(status.has_value());

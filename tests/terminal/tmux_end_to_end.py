@@ -4,10 +4,10 @@
 One scenario a run, so that the test runner can run them side by side,
 each with a tmux server of its own. Runs `lattice --terminal --fast` after
 two lines of the user's own, waits
-for playback, captures the pane with its colours and compares it, half cell
-by half cell, with the finished scene's frame pages from `lattice --headless
---dump-pages`, box-filtered here to the same cells: the average of each
-cell's pixels in linear light, each weighted by its area in the cell. Then
+for playback, captures the pane with its colours and compares it, cell by
+cell, with the finished scene's frame pages from `lattice --headless
+--dump-pages`, worked out here in braille cells: each lit pixel a dot, each
+cell in the colour of most of its lit pixels. Then
 Right and Left, and Esc: exit status 0, `stty -a` the same before and after,
 the main screen back with the user's two lines on it, the cursor visible
 below them. The other scenarios end the same way through SIGTERM (at 80 x 24), through
@@ -33,42 +33,13 @@ import sys
 import tempfile
 import time
 
-from terminal_picture import (HEIGHT, PALETTE, TOLERANCE, WIDTH, Tmux, best_frame, box_filtered, layout, parse_capture,
-                              read_pages, score)
+from terminal_picture import Tmux, best_frame, parse_capture, read_pages, rendition
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from support.checks import fail, wait_until  # noqa: E402
 
 
 USER_LINES = ["the user's own line", "and another one"]
-
-
-
-def majority_rule(page, columns, rows):
-    """What the terminal showed before it averaged: in each half cell the
-    colour most of its lit pixels have (the higher attribute on a tie), black
-    only when none is lit, the pixels cut into whole columns and rows."""
-    left, top, width, height = layout(columns, rows)
-
-    def span(i, parts, pixels):
-        start = i * pixels // parts
-        return start, max(start + 1, (i + 1) * pixels // parts)
-
-    shown = {}
-    for y in range(height):
-        r0, r1 = span(y, height, HEIGHT)
-        for x in range(width):
-            c0, c1 = span(x, width, WIDTH)
-            counts = [0] * 16
-            for row in range(r0, r1):
-                for attribute in page[row * WIDTH + c0:row * WIDTH + c1]:
-                    counts[attribute] += 1
-            best = 0
-            for attribute in range(1, 16):
-                if counts[attribute] and (best == 0 or counts[attribute] >= counts[best]):
-                    best = attribute
-            shown[(left + x, 2 * top + y)] = PALETTE[best]
-    return shown
 
 
 
@@ -98,14 +69,9 @@ def wait_until_writes_stop(pid, limit):
 
 
 def run_and_end(lattice, directory, pages, ending, columns, rows):
-    renditions = [box_filtered(page, columns, rows) for page in pages]
-    # The tolerance tells the averaged picture from the old one: the majority
-    # rule's rendition of a page falls outside it in most lit cells.
-    old = max(score(majority_rule(page, columns, rows), rendition)[0] for page, rendition in zip(pages, renditions))
-    if old > 0.9:
-        fail("%dx%d: the majority rule would match %.3f of the half cells" % (columns, rows, old))
-    # Enough lit half cells that a blank or half-drawn pane cannot pass.
-    least_lit = min(sum(max(colour) > TOLERANCE for colour in rendition.values()) for rendition in renditions) // 2
+    renditions = [rendition(page, columns, rows) for page in pages]
+    # Enough lit cells that a blank or half-drawn pane cannot pass.
+    least_lit = min(sum(dots != 0 for _, dots in expected.values()) for expected in renditions) // 2
     tmux = Tmux(directory, ending)
     files = {name: os.path.join(directory, name) for name in ("before", "after", "status", "pid")}
     for path in files.values():
@@ -128,16 +94,15 @@ def run_and_end(lattice, directory, pages, ending, columns, rows):
 
         def playback_shown():
             # A capture can fall into the middle of a redraw: it has to show
-            # one frame page in 99.5 % of its half cells.
+            # one frame page in 99.5 % of its cells.
             found = best_frame(parse_capture(tmux.capture("e2e"), columns, rows), renditions)
             best[:] = max(best, list(found))
             return found[0] >= 0.995 and found[1] >= least_lit
 
         wait_until(playback_shown, 240, lambda: "the playback picture (best match %.3f, %d lit half cells, page %d)"
                  % tuple(best))
-        print("%s, %dx%d: frame page %d within %d of its box-filtered rendition in %.1f%% of half cells, "
-              "%d of them lit; the majority rule's at most %.1f%%"
-              % (ending, columns, rows, best[2], TOLERANCE, 100 * best[0], best[1], 100 * old))
+        print("%s, %dx%d: frame page %d as its rendition in braille in %.1f%% of the cells, %d of them lit"
+              % (ending, columns, rows, best[2], 100 * best[0], best[1]))
 
         tmux("send-keys", "-t", "e2e", "Right", "Right", "Left")
         # A capture can fall into the middle of a redraw: give it a few looks.
@@ -240,8 +205,8 @@ def notice(lattice, directory):
             fail("the pane's title during the run: %r" % title())
         # The first marks: lit cells, and the words gone.
         wait_until(lambda: "Drawing" not in pane() and any(
-            colour for colour in parse_capture(tmux.capture("notice"), 80, 24).values()
-            if colour and max(colour) > TOLERANCE), 30, lambda: "the first marks in place of the words")
+            dots for _, _, dots in parse_capture(tmux.capture("notice"), 80, 24).values()), 30,
+                   lambda: "the first marks in place of the words")
         def press_until_ended(key):
             # A frame's poll acts on its key or drops it: press again, at
             # uneven intervals, lest the presses keep step with the frames.

@@ -1,9 +1,9 @@
 #pragma once
 // A small terminal for the tests: it understands just what the picture
 // sends (cursor positioning and forward moves, SGR colours in the 24-bit,
-// 256- and 16-colour forms, clear screen, spaces and the block characters)
-// and fails the test on anything else. Each cell ends up with the colour of
-// its upper and lower half.
+// 256- and 16-colour forms, clear screen, spaces and braille patterns) and
+// fails the test on anything else. Each cell ends up with its background,
+// its lit braille dots and their colour.
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,14 @@ struct Colour {
   friend bool operator==(const Colour&, const Colour&) = default;
 };
 
-struct CellHalves {
-  Colour upper, lower;
+struct Cell {
+  Colour background;
+  int dots = 0;       // braille bits, 0 for a space (or an empty pattern)
+  Colour foreground;  // of the dots, where there are any
+  // What the cell looks like: a foreground without dots shows nowhere.
+  friend bool operator==(const Cell& a, const Cell& b) {
+    return a.background == b.background && a.dots == b.dots && (a.dots == 0 || a.foreground == b.foreground);
+  }
 };
 
 class VirtualTerminal {
@@ -27,7 +33,7 @@ class VirtualTerminal {
   VirtualTerminal(int columns, int rows)
       : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
 
-  const CellHalves& cell(int column, int row) const {
+  const Cell& cell(int column, int row) const {
     return cells_[static_cast<std::size_t>(row * columns_ + column)];
   }
 
@@ -43,17 +49,16 @@ class VirtualTerminal {
         control(std::string(bytes.substr(i + 2, end - i - 2)), bytes[end]);
         i = end + 1;
       } else if (bytes[i] == ' ') {
-        put(Colour(background_), Colour(background_));
+        put(Cell{background_, 0, foreground_});
         i += 1;
-      } else if (bytes.substr(i, 3) == "\xE2\x96\x80") {  // upper half block
-        put(foreground_, background_);
-        i += 3;
-      } else if (bytes.substr(i, 3) == "\xE2\x96\x84") {  // lower half block
-        put(background_, foreground_);
-        i += 3;
       } else {
-        ASSERT_EQ(bytes.substr(i, 3), "\xE2\x96\x88");  // full block
-        put(foreground_, foreground_);
+        // U+2800 to U+28FF: E2, A0 to A3, 80 to BF.
+        ASSERT_LE(i + 3, bytes.size());
+        const auto lead = static_cast<unsigned char>(bytes[i]), middle = static_cast<unsigned char>(bytes[i + 1]),
+                   last = static_cast<unsigned char>(bytes[i + 2]);
+        ASSERT_TRUE(lead == 0xE2 && (middle & 0xFC) == 0xA0 && (last & 0xC0) == 0x80)
+            << "not a braille pattern at byte " << i;
+        put(Cell{background_, (middle & 3) << 6 | (last & 0x3F), foreground_});
         i += 3;
       }
     }
@@ -91,7 +96,7 @@ class VirtualTerminal {
         break;
       case 'J':
         ASSERT_EQ(values[0], 2);
-        for (CellHalves& cell : cells_) cell = CellHalves{background_, background_};
+        for (Cell& cell : cells_) cell = Cell{background_, 0, foreground_};
         break;
       case 'm':
         sgr(values);
@@ -128,12 +133,12 @@ class VirtualTerminal {
     }
   }
 
-  void put(Colour upper, Colour lower) {
+  void put(Cell cell) {
     ASSERT_GE(row_, 0);
     ASSERT_LT(row_, rows_);
     ASSERT_GE(column_, 0);
     ASSERT_LT(column_, columns_) << "write past the right edge";
-    cells_[static_cast<std::size_t>(row_ * columns_ + column_)] = CellHalves{upper, lower};
+    cells_[static_cast<std::size_t>(row_ * columns_ + column_)] = cell;
     if (column_ + 1 < columns_)
       ++column_;
     else
@@ -141,7 +146,7 @@ class VirtualTerminal {
   }
 
   int columns_, rows_;
-  std::vector<CellHalves> cells_;
+  std::vector<Cell> cells_;
   int column_ = 0, row_ = 0;
   Colour foreground_, background_;
 };
