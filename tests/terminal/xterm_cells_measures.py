@@ -38,10 +38,11 @@ from xvfb_terminals_end_to_end import Terminal  # noqa: E402
 DEPTHS = {
     "truecolor": ([("TERM", "xterm"), ("COLORTERM", "truecolor")], ["-xrm", "*directColor: true"],
                   [(85, 85, 255), (255, 85, 85)]),
-    "256": ([("TERM", "xterm-256color")], [], [(95, 95, 255), (255, 95, 95)]),
-    "16": ([("TERM", "xterm")], [], [(92, 92, 255), (255, 0, 0)]),
+    "256": ([("TERM", "xterm-256color"), ("COLORTERM", "")], [], [(95, 95, 255), (255, 95, 95)]),
+    "16": ([("TERM", "xterm"), ("COLORTERM", "")], [], [(92, 92, 255), (255, 0, 0)]),
 }
 SIZES = {"80x24": (80, 24), "160x50": (160, 50)}
+SCREEN = "2000x1200x24"  # room for xterm at 160 x 50
 # A channel of an antialiased pixel is the colour's times its coverage,
 # rounded: a little slack for the rounding.
 SLACK = 6
@@ -76,11 +77,38 @@ def page_black(pages):
     return sum(page.count(0) for page in pages) / sum(len(page) for page in pages)
 
 
+class XtermPlayback:
+    """xterm of `columns` x `rows` cells under the X server, the program in it
+    in the colour depth named, in the UTF-8 locale, until playback shows."""
+
+    def __init__(self, x, directory, lattice, columns, rows, depth):
+        environment, options, _ = DEPTHS[depth]
+        command = ["xterm", *options, "-geometry", "%dx%d" % (columns, rows), "-fa", "DejaVu Sans Mono", "-fs", "10",
+                   "-e"]
+        self.term = Terminal(x, directory, lattice, command,
+                             environment + [("LANG", "C.UTF-8"), ("LC_ALL", "C.UTF-8")])
+
+        def title():
+            return x.run("xdotool", "getwindowname", str(self.term.id)).stdout
+
+        try:
+            wait_until(lambda: "playing" in title(), 240, lambda: "playback (title %r)" % title())
+        except BaseException:
+            self.term.end()
+            raise
+
+    def __enter__(self):
+        return self.term
+
+    def __exit__(self, *exception):
+        self.term.end()
+
+
 def main():
     name = sys.argv[1]
     size, depth = name.split("-")
     columns, rows = SIZES[size]
-    environment, options, colours = DEPTHS[depth]
+    colours = DEPTHS[depth][2]
     lattice = [*sys.argv[2:-1], os.path.abspath(sys.argv[-1])]
     for tool in ("xterm", "Xvfb", "xdotool", "import"):
         if shutil.which(tool) is None:
@@ -88,39 +116,21 @@ def main():
             sys.exit(77)
     pages = dumped_frame_pages(lattice)
     expected_black = page_black(pages)
-    with tempfile.TemporaryDirectory(prefix="lattice-xterm-cells-") as directory:
-        x = Xserver(size="2000x1200x24")
-        try:
-            command = ["xterm", *options, "-geometry", "%dx%d" % (columns, rows), "-fa", "DejaVu Sans Mono", "-fs",
-                       "10", "-e"]
-            term = Terminal(x, directory, lattice, command, environment + [("LANG", "C.UTF-8"), ("LC_ALL", "C.UTF-8")])
-            try:
-                def title():
-                    return x.run("xdotool", "getwindowname", str(term.id)).stdout
-
-                wait_until(lambda: "playing" in title(), 240, lambda: "playback (title %r)" % title())
-                # Two looks, each at a frame the last did not show: a look may
-                # fall amid a frame's cells.
-                last = None
-                for look in range(2):
-                    wait_until(lambda: term.screenshot()[2] != last, 30, lambda: "the next frame")
-                    shot = term.screenshot()
-                    last = shot[2]
-                    black, true, box = measures(shot, colours)
-                    print("%s: picture %dx%d px: black %.1f %% (frame pages %.1f %%), lit pixels light blue or red "
-                          "%.1f %%" % (name, box[2] - box[0], box[3] - box[1], 100 * black, 100 * expected_black,
-                                       100 * true))
-                    check(abs(black - expected_black) <= BLACK_SPAN,
-                          "%s: black %.1f %%, not within %d points of %.1f %%" % (
-                              name, 100 * black, 100 * BLACK_SPAN, 100 * expected_black))
-                    check(true >= LEAST_TRUE, "%s: only %.1f %% of the lit pixels light blue or light red" % (
-                        name, 100 * true))
-                if os.environ.get("LATTICE_KEEP_SHOT"):
-                    x.run("import", "-window", str(term.id), os.environ["LATTICE_KEEP_SHOT"])
-            finally:
-                term.end()
-        finally:
-            x.stop()
+    with tempfile.TemporaryDirectory(prefix="lattice-xterm-cells-") as directory, Xserver(size=SCREEN) as x, \
+            XtermPlayback(x, directory, lattice, columns, rows, depth) as term:
+        # Two looks, each at a frame the last did not show: a look may fall
+        # amid a frame's cells.
+        last = None
+        for look in range(2):
+            wait_until(lambda: term.screenshot()[2] != last, 30, lambda: "the next frame")
+            shot = term.screenshot()
+            last = shot[2]
+            black, true, box = measures(shot, colours)
+            print("%s: picture %dx%d px: black %.1f %% (frame pages %.1f %%), lit pixels light blue or red %.1f %%"
+                  % (name, box[2] - box[0], box[3] - box[1], 100 * black, 100 * expected_black, 100 * true))
+            check(abs(black - expected_black) <= BLACK_SPAN, "%s: black %.1f %%, not within %d points of %.1f %%" % (
+                name, 100 * black, 100 * BLACK_SPAN, 100 * expected_black))
+            check(true >= LEAST_TRUE, "%s: only %.1f %% of the lit pixels light blue or light red" % (name, 100 * true))
     sys.exit(report("xterm cells " + name))
 
 

@@ -254,7 +254,7 @@ def cells(x, lattice, pages, directory, environment=()):
             white = sum(1 for p in pixels if p == (255, 255, 255))
             if white:
                 fail("%d white pixels in the window" % white)
-            # Half blocks are drawn with smoothed edges; spaces have none.
+            # Braille dots are drawn with smoothed edges; spaces have none.
             if strangers and environment:
                 fail("colours that are none of xterm's: %s" % sorted(strangers)[:5])
             if environment:
