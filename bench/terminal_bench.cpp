@@ -1,5 +1,6 @@
-// The terminal's cost per playback frame: one cycle of the six frame pages
-// rendered in turn into the changed cells' output, at three terminal sizes.
+// The terminal's cost per frame, at three terminal sizes: in playback, one
+// cycle of the six frame pages rendered in turn into the changed cells'
+// output; in the drawing, a page never seen before.
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +35,25 @@ void BM_TerminalPlaybackFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TerminalPlaybackFrame)->Args({80, 24})->Args({100, 40})->Args({200, 60})->Unit(benchmark::kMicrosecond);
+
+// A frame of the drawing: page 0 differs from every page before it, so its
+// cells are shaded afresh before the changed ones go out.
+void BM_TerminalDrawingFrame(benchmark::State& state) {
+  static const FinishedScene scene;
+  CellPicture picture(ColourDepth::TrueColour);
+  picture.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  std::string out;
+  Page page = scene.page(1);
+  std::size_t frame = 0;
+  for (auto _ : state) {
+    out.clear();
+    page[frame * 7919 % page.size()] ^= 12;  // a point more, or one fewer
+    picture.render(page, out);
+    ++frame;
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_TerminalDrawingFrame)->Args({80, 24})->Args({100, 40})->Args({200, 60})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lattice

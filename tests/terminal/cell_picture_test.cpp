@@ -161,7 +161,8 @@ TEST(CellPicture, ALonePointIsOneDotInItsOwnColour) {
 TEST(PixelBins, EveryPixelCountsOnce) {
   // However the picture is cut, one pixel is counted in one part only.
   std::mt19937 random(17);
-  for (const auto& [width, height] : {std::pair{128, 96}, std::pair{200, 150}, std::pair{77, 58}, std::pair{266, 199}}) {
+  for (const auto& [width, height] :
+       {std::pair{128, 96}, std::pair{200, 150}, std::pair{77, 58}, std::pair{266, 199}}) {
     PixelBins bins;
     bins.resize(width, height);
     for (int trial = 0; trial < 20; ++trial) {
@@ -169,10 +170,17 @@ TEST(PixelBins, EveryPixelCountsOnce) {
       const auto pixel = static_cast<std::size_t>(random() % page.size());
       page[pixel] = 12;
       AttributeCounts counts{};
-      for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) bins.count(page, x, y, counts);
+      std::size_t pixels = 0, lit = 0;
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const PartTally tally = bins.count(page, x, y, counts);
+          pixels += tally.pixels;
+          lit += tally.lit;
+        }
+      }
       EXPECT_EQ(counts[12], 1u) << width << "x" << height << " pixel " << pixel;
-      EXPECT_EQ(counts[0] + counts[12], page.size()) << width << "x" << height;
+      EXPECT_EQ(lit, 1u) << width << "x" << height << " pixel " << pixel;
+      EXPECT_EQ(pixels, page.size()) << width << "x" << height;
     }
   }
 }
@@ -203,8 +211,7 @@ TEST_P(CellTable, ShowsThePagesOwnColourNeverAMixture) {
   // The terminal colour of black, light blue and light red: in 24-bit the
   // colours themselves, then the nearest of xterm's 256 (16, 63, 203) and
   // the attribute of the nearest of its 16.
-  const std::map<int, std::array<int, 3>> shown = {
-      {0, {0, 16, 0}}, {9, {0b010111, 63, 9}}, {12, {0b110101, 203, 12}}};
+  const std::map<int, std::array<int, 3>> shown = {{0, {0, 16, 0}}, {9, {0b010111, 63, 9}}, {12, {0b110101, 203, 12}}};
   const ColourDepth depths[] = {ColourDepth::TrueColour, ColourDepth::Colours256, ColourDepth::Colours16};
   for (std::size_t d = 0; d < 3; ++d) {
     CellPicture picture(depths[d], kXtermPalette, c.braille);
@@ -237,8 +244,11 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"a node: every dot, in its colour", true, block(0, 0, 5, 8, 9), 0xFF, 9},
         // Light blue and light red would mix to a dim purple: the colour of
         // most points wins, and every point keeps its dot.
-        CellCase{"three blue points, two red: five blue dots", true,
-                 {{0, 0, 9}, {0, 2, 9}, {2, 6, 9}, {3, 3, 12}, {1, 7, 12}}, 0xD3, 9},
+        CellCase{"three blue points, two red: five blue dots",
+                 true,
+                 {{0, 0, 9}, {0, 2, 9}, {2, 6, 9}, {3, 3, 12}, {1, 7, 12}},
+                 0xD3,
+                 9},
         CellCase{"a dense red dot against three blue points: red", true,
                  block(2, 0, 3, 2, 12) + std::vector<std::array<int, 3>>{{0, 2, 9}, {0, 4, 9}, {0, 6, 9}}, 0x4E, 12},
         CellCase{"a tie: the higher attribute, light red", true, {{0, 0, 9}, {2, 2, 12}}, 0x11, 12},

@@ -291,7 +291,7 @@ TEST(TerminalRun, AForcedModeTheTerminalDeniesIsSaidAndCellsGoOn) {
   ASSERT_TRUE(session.waitForOutput("\x1b[c"));
   const std::size_t asked = session.output().size();
   session.type("\x1b[?62;22c");
-  ASSERT_TRUE(session.waitForOutput("\x1b[48;5;", 20s, asked));  // cells (in 256 colours)
+  ASSERT_TRUE(session.waitForOutput("\x1b[38;5;", 20s, asked));  // cells: dots in 256 colours
   pressUntilItEnds(session, "\x1b");
   expectEndedWithStatus0(session);
   const std::string& out = session.output();
@@ -305,13 +305,14 @@ TEST(TerminalRun, AForcedModeTheTerminalDeniesIsSaidAndCellsGoOn) {
 
 // In a locale whose character set is not UTF-8 (the C locale's, or one that
 // is named but not generated) the picture is spaces on coloured
-// backgrounds: no byte past ASCII reaches the terminal.
+// backgrounds: no byte past ASCII reaches the terminal. The pages are lit
+// all over, since a coloured space shows only where marks are dense.
 TEST(TerminalRun, WithoutUtf8ThePictureIsColouredSpaces) {
   for (const char* locale : {"C", "POSIX", "xx_XX.UTF-8"}) {
     SCOPED_TRACE(locale);
     PtyOptions options;
     options.locale = locale;
-    PtySession session(options, [] { return run(&shortScene); });
+    PtySession session(options, [] { return run(&floodingScene); });
     ASSERT_TRUE(session.waitForOutput(kOpenPicture));
     // A cell lit in one of the 256 colours: a background and a space.
     const std::regex litCell("\x1b\\[[0-9;]*48;5;[0-9]+m ");

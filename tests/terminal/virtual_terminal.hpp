@@ -33,9 +33,7 @@ class VirtualTerminal {
   VirtualTerminal(int columns, int rows)
       : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
 
-  const Cell& cell(int column, int row) const {
-    return cells_[static_cast<std::size_t>(row * columns_ + column)];
-  }
+  const Cell& cell(int column, int row) const { return cells_[static_cast<std::size_t>(row * columns_ + column)]; }
 
   void feed(std::string_view bytes) {
     std::size_t i = 0;

@@ -1,7 +1,6 @@
 #include "frontends/terminal/cell_colour.hpp"
 
 #include <cmath>
-#include <numeric>
 
 namespace lattice {
 
@@ -32,10 +31,8 @@ int mostLitAttribute(const AttributeCounts& counts) {
   return most;
 }
 
-bool partLit(const AttributeCounts& counts, PartKind kind) {
-  const std::uint32_t pixels = std::accumulate(counts.begin(), counts.end(), std::uint32_t{0});
-  const std::uint32_t lit = pixels - counts[0];
-  return kind == PartKind::Dot ? lit != 0 : lit != 0 && 6 * lit >= pixels;
+bool partLit(PartTally tally, PartKind kind) {
+  return kind == PartKind::Dot ? tally.lit != 0 : tally.lit != 0 && 6 * tally.lit >= tally.pixels;
 }
 
 }  // namespace lattice

@@ -37,6 +37,6 @@ int mostLitAttribute(const AttributeCounts& counts);
 // are, the nodes and rays, so that the picture stays as black as the page;
 // a single point in some forty pixels would otherwise light all of them.
 enum class PartKind { Dot, Space };
-bool partLit(const AttributeCounts& counts, PartKind kind);
+bool partLit(PartTally tally, PartKind kind);
 
 }  // namespace lattice

@@ -8,7 +8,8 @@ namespace lattice {
 namespace {
 
 // The braille bit of the dot dx across, dy down in its cell.
-constexpr std::array<std::array<std::uint8_t, 2>, 4> kDotBits = {{{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}}};
+constexpr std::array<std::array<std::uint8_t, 2>, 4> kDotBits = {
+    {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}}};
 
 // U+2800 + dots in UTF-8.
 void appendBraille(std::uint8_t dots, std::string& out) {
@@ -44,21 +45,17 @@ void CellPicture::redrawAll() {
 CellPicture::Cell CellPicture::shownCell(const Page& page, int column, int row) const {
   AttributeCounts counts{};
   if (!braille_) {
-    bins_.count(page, column, row, counts);
-    return Cell{attributeColours_[static_cast<std::size_t>(partLit(counts, PartKind::Space) ? mostLitAttribute(counts)
-                                                                                           : 0)],
-                0};
+    const bool lit = partLit(bins_.count(page, column, row, counts), PartKind::Space);
+    return Cell{attributeColours_[static_cast<std::size_t>(lit ? mostLitAttribute(counts) : 0)], 0};
   }
+  // A dot is lit by any lit pixel: the cell's counts are of its lit dots' pixels.
   std::uint8_t dots = 0;
   for (int dy = 0; dy < 4; ++dy) {
     const int y = layout_.parts * row + dy;
     if (y >= layout_.height) break;  // below the picture's last row of dots: black
     for (int dx = 0; dx < 2; ++dx) {
-      AttributeCounts dot{};
-      bins_.count(page, layout_.across * column + dx, y, dot);
-      if (!partLit(dot, PartKind::Dot)) continue;
-      dots |= kDotBits[static_cast<std::size_t>(dy)][static_cast<std::size_t>(dx)];
-      for (std::size_t attribute = 1; attribute < 16; ++attribute) counts[attribute] += dot[attribute];
+      if (partLit(bins_.count(page, layout_.across * column + dx, y, counts), PartKind::Dot))
+        dots |= kDotBits[static_cast<std::size_t>(dy)][static_cast<std::size_t>(dx)];
     }
   }
   return Cell{attributeColours_[static_cast<std::size_t>(mostLitAttribute(counts))], dots};

@@ -22,13 +22,4 @@ void PixelBins::resize(int width, int height) {
   rows_ = axis(height, kScreenHeight);
 }
 
-void PixelBins::count(const Page& page, int x, int y, AttributeCounts& counts) const {
-  const auto xs = static_cast<std::size_t>(x), ys = static_cast<std::size_t>(y);
-  const int columnEnd = columns_.end(xs), rowEnd = rows_.end(ys);
-  for (int row = rows_.first[ys]; row < rowEnd; ++row) {
-    const std::uint8_t* line = page.data() + static_cast<std::size_t>(row) * kScreenWidth;
-    for (int column = columns_.first[xs]; column < columnEnd; ++column) ++counts[line[column] & 15];
-  }
-}
-
 }  // namespace lattice

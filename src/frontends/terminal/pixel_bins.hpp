@@ -15,16 +15,22 @@
 
 namespace lattice {
 
-// Per attribute, how many of a part's pixels have it.
+// Per attribute, how many lit pixels have it (black's count stays 0).
 using AttributeCounts = std::array<std::uint32_t, 16>;
+
+// How many pixels a part has, and how many of them are lit (not black).
+struct PartTally {
+  std::uint32_t pixels = 0;
+  std::uint32_t lit = 0;
+};
 
 class PixelBins {
  public:
   // The picture in parts: width columns by height rows.
   void resize(int width, int height);
 
-  // Adds the pixels of part (x, y) to `counts`.
-  void count(const Page& page, int x, int y, AttributeCounts& counts) const;
+  // Adds the lit pixels of part (x, y) to `counts`.
+  PartTally count(const Page& page, int x, int y, AttributeCounts& counts) const;
 
  private:
   // One axis: part i counts pixels first[i] to first[i + 1] - 1 (shrunk),
@@ -38,5 +44,24 @@ class PixelBins {
 
   Axis columns_, rows_;
 };
+
+// Inline: a frame of the drawing counts every part of the picture afresh,
+// up to 320 x 240 of them.
+inline PartTally PixelBins::count(const Page& page, int x, int y, AttributeCounts& counts) const {
+  const auto xs = static_cast<std::size_t>(x), ys = static_cast<std::size_t>(y);
+  const int columnBegin = columns_.first[xs], columnEnd = columns_.end(xs);
+  const int rowBegin = rows_.first[ys], rowEnd = rows_.end(ys);
+  PartTally tally{static_cast<std::uint32_t>((columnEnd - columnBegin) * (rowEnd - rowBegin)), 0};
+  for (int row = rowBegin; row < rowEnd; ++row) {
+    const std::uint8_t* line = page.data() + static_cast<std::size_t>(row) * kScreenWidth;
+    for (int column = columnBegin; column < columnEnd; ++column) {
+      if (const int attribute = line[column] & 15; attribute != 0) {
+        ++counts[static_cast<std::size_t>(attribute)];
+        ++tally.lit;
+      }
+    }
+  }
+  return tally;
+}
 
 }  // namespace lattice
