@@ -99,7 +99,7 @@ def run_and_end(lattice, directory, pages, ending, columns, rows):
             best[:] = max(best, list(found))
             return found[0] >= 0.995 and found[1] >= least_lit
 
-        wait_until(playback_shown, 240, lambda: "the playback picture (best match %.3f, %d lit half cells, page %d)"
+        wait_until(playback_shown, 240, lambda: "the playback picture (best match %.3f, %d lit cells, page %d)"
                  % tuple(best))
         print("%s, %dx%d: frame page %d as its rendition in braille in %.1f%% of the cells, %d of them lit"
               % (ending, columns, rows, best[2], 100 * best[0], best[1]))
