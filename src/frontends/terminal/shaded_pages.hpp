@@ -1,9 +1,10 @@
 #pragma once
-// The shades of the terminal picture's cells for the pages shown lately. In
+// What the terminal picture's cells show for the pages shown lately. In
 // playback page 0 is, frame after frame, a copy of one of the six frame
-// pages, which no longer change: their cells are shaded once (the box
-// filter and the averaging) instead of on every frame. A page is known by
-// its pixels, so a page that changes is never taken for one kept.
+// pages, which no longer change: their cells are worked out once (the
+// pixels counted into dots, each cell's colour) instead of on every frame.
+// A page is known by its pixels, so a page that changes is never taken for
+// one kept.
 
 #include <cstdint>
 #include <vector>
@@ -19,7 +20,7 @@ class ShadedPages {
   // Forgets every page (the picture's layout changed).
   void clear();
 
-  // The cells kept for `page` (per cell: upper << 16 | lower), or nothing.
+  // The cells kept for `page` (per cell: colour << 8 | dots), or nothing.
   const std::vector<std::uint32_t>* find(const Page& page);
 
   // The place to shade `page` into, taken from the page used longest ago.
