@@ -19,14 +19,18 @@ DOT_BITS = [[0x01, 0x08], [0x02, 0x10], [0x04, 0x20], [0x40, 0x80]]
 
 
 class Tmux:
-    """A tmux server on its own socket, so that nothing else is touched."""
+    """A tmux server on its own socket, so that nothing else is touched, in
+    the UTF-8 locale, which the server's panes inherit: the braille cells
+    need it, whatever the caller's locale."""
 
     def __init__(self, directory, name):
         self.socket = os.path.join(directory, "tmux-%s.sock" % "".join(c for c in name if c.isalnum()))
 
     def __call__(self, *arguments, check=True):
+        environment = {k: v for k, v in os.environ.items() if k not in ("TMUX", "LANG", "LANGUAGE")}
+        environment["LC_ALL"] = "C.UTF-8"
         result = subprocess.run(["tmux", "-S", self.socket, *arguments], capture_output=True, text=True,
-                                env={k: v for k, v in os.environ.items() if k != "TMUX"})
+                                env=environment)
         if check and result.returncode != 0:
             raise RuntimeError("tmux %s: %s" % (" ".join(arguments), result.stderr.strip()))
         return result.stdout

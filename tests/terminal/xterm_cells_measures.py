@@ -18,6 +18,7 @@ DEPTH: truecolor, 256 or 16. Exits 77 (skipped) where xterm, Xvfb, xdotool
 or ImageMagick is missing.
 """
 
+import copy
 import os
 import shutil
 import subprocess
@@ -83,6 +84,10 @@ class XtermPlayback:
 
     def __init__(self, x, directory, lattice, columns, rows, depth):
         environment, options, _ = DEPTHS[depth]
+        # xterm takes UTF-8 (the braille, the title in words) in a UTF-8
+        # locale of its own only, whatever the caller's.
+        x = copy.copy(x)
+        x.env = dict(x.env, LC_ALL="C.UTF-8")
         command = ["xterm", *options, "-geometry", "%dx%d" % (columns, rows), "-fa", "DejaVu Sans Mono", "-fs", "10",
                    "-e"]
         self.term = Terminal(x, directory, lattice, command,
