@@ -303,6 +303,28 @@ TEST(TerminalRun, AForcedModeTheTerminalDeniesIsSaidAndCellsGoOn) {
   EXPECT_EQ(out.find(line, said + 1), std::string::npos);
 }
 
+// The Linux console's font has no braille (256 or 512 glyphs): there the
+// picture is coloured spaces in a UTF-8 locale too, as on the VT100s;
+// elsewhere braille.
+TEST(TerminalRun, BrailleWhereTheTerminalsFontHasIt) {
+  for (const auto& [term, braille] :
+       {std::pair{"linux", false}, std::pair{"vt220", false}, std::pair{"xterm-256color", true}}) {
+    SCOPED_TRACE(term);
+    PtyOptions options;
+    options.term = term;
+    PtySession session(options, [] { return run(&floodingScene); });
+    ASSERT_TRUE(session.waitForOutput(kOpenPicture));
+    // Spaces on a background of one of the 16 colours, or dots.
+    const std::regex litSpace("\x1b\\[[0-9;]*4[0-7]m ");
+    ASSERT_TRUE(session.waitUntil([&](const std::string& output) {
+      return braille ? hasBraille(output) : std::regex_search(output, litSpace);
+    })) << ::testing::PrintToString(session.output().substr(0, 200));
+    pressUntilItEnds(session, "\x1b");
+    expectEndedWithStatus0(session);
+    EXPECT_EQ(hasBraille(session.output()), braille);
+  }
+}
+
 // In a locale whose character set is not UTF-8 (the C locale's, or one that
 // is named but not generated) the picture is spaces on coloured
 // backgrounds: no byte past ASCII reaches the terminal. The pages are lit

@@ -28,8 +28,8 @@ std::string describeTerm(const char* term) {
   return value.empty() ? "TERM is empty" : "TERM=" + value;
 }
 
-// True where the locale's character set is UTF-8, and braille patterns can be sent.
-bool localeHasBraille() {
+// True where the locale's character set is UTF-8.
+bool localeIsUtf8() {
   const char* previous = std::setlocale(LC_CTYPE, nullptr);
   const std::string saved = previous != nullptr ? previous : "C";
   std::setlocale(LC_CTYPE, "");
@@ -52,7 +52,7 @@ int runTerminal(PaceSettings pace, GraphicsChoice graphics, SceneEntry scene) {
   if (!terminalAddressesCursor(term, console.terminalFd()))
     return reportFailure("this terminal cannot show the picture: it cannot move its cursor (" + describeTerm(term) +
                          ")");
-  TerminalHost host(console, pace, colourDepthFrom(std::getenv("COLORTERM"), term), graphics, localeHasBraille(),
+  TerminalHost host(console, pace, colourDepthFrom(std::getenv("COLORTERM"), term), graphics, localeIsUtf8(),
                     terminalKindFrom(term, std::getenv("TMUX"), std::getenv("STY")));
   runProgram(host, scene);
   // Said on the main screen, where it stays.

@@ -34,13 +34,13 @@ constexpr int kFallbackRows = 24;
 }  // namespace
 
 TerminalHost::TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDepth depth, GraphicsChoice graphics,
-                           bool braille, TerminalKind kind)
+                           bool utf8, TerminalKind kind)
     : PacedHost(pace, Clock::duration::zero(), console),
       depth_(depth),
       graphicsChoice_(graphics),
-      braille_(braille),
+      utf8_(utf8),
       kind_(kind),
-      words_(pace, braille ? TitleCharacters::Unicode : TitleCharacters::Ascii) {
+      words_(pace, utf8 ? TitleCharacters::Unicode : TitleCharacters::Ascii) {
   rawMode_.emplace(console_.terminalFd());
   if (rawMode_->active()) StopSignals::setCrashSettings(console_.terminalFd(), rawMode_->saved());
 }
@@ -247,7 +247,7 @@ void TerminalHost::openPicture() {
   // cells is in its default background, given back at the end.
   if (replies.background) console_.writeTerminal(setDefaultBackground(kBlackColourName));
   const std::array<Rgb, 16> terminalColours = terminalPalette(replies);
-  cells_.emplace(depth_, terminalColours, braille_);
+  cells_.emplace(depth_, terminalColours, utf8_ && kind_.braille);
   if (const auto denied = deniedGraphics(graphicsChoice_, replies, kind_.kittyQuery)) {
     afterword_ = std::string(kCommandName) + ": " + *denied + "; the picture was drawn in character cells instead";
     graphicsChoice_ = GraphicsChoice::Cells;

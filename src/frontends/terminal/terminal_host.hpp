@@ -38,9 +38,10 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
   static constexpr Clock::duration kSlowAnswerGap = std::chrono::milliseconds(500);
 
   // Takes its signals from the StopSignals that the caller holds.
-  // `braille`: the terminal's character set has the braille patterns (and
-  // the title may have more than ASCII).
-  TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDepth depth, GraphicsChoice graphics, bool braille,
+  // `utf8`: the locale's character set is UTF-8, so that the cells may be
+  // braille (where `kind` says the terminal has it) and the words more than
+  // ASCII.
+  TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDepth depth, GraphicsChoice graphics, bool utf8,
                TerminalKind kind = {});
   ~TerminalHost() override;
 
@@ -100,7 +101,7 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
   std::optional<RawMode> rawMode_;
   ColourDepth depth_;
   GraphicsChoice graphicsChoice_;
-  bool braille_;
+  bool utf8_;
   ReplyFilter replies_;
   std::optional<CellPicture> cells_;         // made once the terminal has answered
   std::optional<GraphicsPicture> graphics_;  // where it shows images

@@ -16,7 +16,7 @@ TerminalKind terminalKindFrom(const char* term, const char* tmux, const char* st
   // These show an OSC or APC string they do not know, or answer nothing.
   if (name.empty() || name == "dumb" || startsWith(name, "linux") || startsWith(name, "vt") ||
       startsWith(name, "cons") || startsWith(name, "ansi")) {
-    return TerminalKind{false, false, false};
+    return TerminalKind{false, false, false, false};
   }
   const bool multiplexed = (tmux != nullptr && *tmux != '\0') || (sty != nullptr && *sty != '\0') ||
                            startsWith(name, "screen") || startsWith(name, "tmux");

@@ -14,11 +14,14 @@ struct TerminalKind {
   bool answersQueries = true;  // its colours, size and device attributes may be asked
   bool kittyQuery = true;      // the kitty graphics query (an APC string) may be sent
   bool title = true;           // the title may be set, and is given back at the end
+  bool braille = true;         // its font has the braille patterns, for the cells
 };
 
 // `term`, `tmux`, `sty`: TERM, TMUX and STY, null when unset. The Linux
-// console, the VT100 family and dumb terminals are asked nothing; inside a
-// multiplexer the kitty query and the title are left out.
+// console, the VT100 family and dumb terminals are asked nothing, and get
+// coloured spaces rather than braille (a console font has 256 or 512
+// glyphs, and braille is not among them); inside a multiplexer the kitty
+// query and the title are left out.
 TerminalKind terminalKindFrom(const char* term, const char* tmux, const char* sty);
 
 }  // namespace lattice
