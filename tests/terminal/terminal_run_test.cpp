@@ -303,52 +303,41 @@ TEST(TerminalRun, AForcedModeTheTerminalDeniesIsSaidAndCellsGoOn) {
   EXPECT_EQ(out.find(line, said + 1), std::string::npos);
 }
 
-// The Linux console's font has no braille (256 or 512 glyphs): there the
-// picture is coloured spaces in a UTF-8 locale too, as on the VT100s;
-// elsewhere braille.
-TEST(TerminalRun, BrailleWhereTheTerminalsFontHasIt) {
-  for (const auto& [term, braille] :
-       {std::pair{"linux", false}, std::pair{"vt220", false}, std::pair{"xterm-256color", true}}) {
-    SCOPED_TRACE(term);
+// The picture is braille where the locale is UTF-8 and the terminal's font
+// has braille; else coloured spaces: in a locale whose character set is not
+// UTF-8 (the C locale's, or one that is named but not generated), where no
+// byte past ASCII may reach the terminal, and on the Linux console (whose
+// font has 256 or 512 glyphs, none of them braille) and the VT100s. The
+// pages are lit all over, since a coloured space shows only where marks
+// are dense.
+TEST(TerminalRun, BrailleOnlyWhereTheLocaleAndTheFontHaveIt) {
+  struct Case {
+    const char* term;
+    const char* locale;
+    bool braille;
+  };
+  for (const Case& c : {Case{"xterm-256color", "C.UTF-8", true}, Case{"xterm-256color", "C", false},
+                        Case{"xterm-256color", "POSIX", false}, Case{"xterm-256color", "xx_XX.UTF-8", false},
+                        Case{"linux", "C.UTF-8", false}, Case{"vt220", "C.UTF-8", false}}) {
+    SCOPED_TRACE(std::string(c.term) + " in " + c.locale);
     PtyOptions options;
-    options.term = term;
+    options.term = c.term;
+    options.locale = c.locale;
     PtySession session(options, [] { return run(&floodingScene); });
     ASSERT_TRUE(session.waitForOutput(kOpenPicture));
-    // Spaces on a background of one of the 16 colours, or dots.
-    const std::regex litSpace("\x1b\\[[0-9;]*4[0-7]m ");
+    // Dots, or a space on a background of the 256 colours or the 16.
+    const std::regex litSpace("\x1b\\[[0-9;]*(48;5;[0-9]+|4[0-7]|10[0-7])m ");
     ASSERT_TRUE(session.waitUntil([&](const std::string& output) {
-      return braille ? hasBraille(output) : std::regex_search(output, litSpace);
+      return c.braille ? hasBraille(output) : std::regex_search(output, litSpace);
     })) << ::testing::PrintToString(session.output().substr(0, 200));
     pressUntilItEnds(session, "\x1b");
     expectEndedWithStatus0(session);
-    EXPECT_EQ(hasBraille(session.output()), braille);
-  }
-}
-
-// In a locale whose character set is not UTF-8 (the C locale's, or one that
-// is named but not generated) the picture is spaces on coloured
-// backgrounds: no byte past ASCII reaches the terminal. The pages are lit
-// all over, since a coloured space shows only where marks are dense.
-TEST(TerminalRun, WithoutUtf8ThePictureIsColouredSpaces) {
-  for (const char* locale : {"C", "POSIX", "xx_XX.UTF-8"}) {
-    SCOPED_TRACE(locale);
-    PtyOptions options;
-    options.locale = locale;
-    PtySession session(options, [] { return run(&floodingScene); });
-    ASSERT_TRUE(session.waitForOutput(kOpenPicture));
-    // A cell lit in one of the 256 colours: a background and a space.
-    const std::regex litCell("\x1b\\[[0-9;]*48;5;[0-9]+m ");
-    std::smatch lit;
-    const auto drawn = std::chrono::steady_clock::now() + 20s;
-    while (!std::regex_search(session.output(), lit, litCell) && std::chrono::steady_clock::now() < drawn)
-      session.waitForOutput("\x1b[", 1s, session.output().size());
-    EXPECT_FALSE(lit.empty()) << ::testing::PrintToString(session.output().substr(0, 200));
-    pressUntilItEnds(session, "\x1b");
-    expectEndedWithStatus0(session);
     const std::string& out = session.output();
-    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    EXPECT_EQ(hasBraille(out), c.braille);
+    if (std::string(c.locale) == "C.UTF-8") continue;  // the words may be more than ASCII there
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
         << "a byte past ASCII at "
-        << std::find_if(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+        << std::find_if(out.begin(), out.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }) -
                out.begin();
   }
 }
