@@ -78,18 +78,22 @@ class PictureTest(unittest.TestCase):
         cls.frames = dumped_frame_pages([NATIVE])
         cls.points = [isolated_points(page) for page in cls.frames]
         assert all(len(points) > 100 for points in cls.points)
-        cls.browser_context = chromium()
-        cls.driver = cls.browser_context.__enter__()
+        cls.browsers = {}  # a Chromium for each density: (its context, its driver)
 
     @classmethod
     def tearDownClass(cls):
-        cls.browser_context.__exit__(None, None, None)
+        for context, _ in cls.browsers.values():
+            context.__exit__(None, None, None)
 
     def use(self, viewport, fragment):
         """Opens the page anew in the viewport."""
         _, width, height, scale, phone = viewport
         self.scale = scale
         self.phone = phone
+        if scale not in self.browsers:
+            context = chromium(width, height, scale)
+            self.browsers[scale] = (context, context.__enter__())
+        self.driver = self.browsers[scale][1]
         self.driver.get("about:blank")
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                     {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": phone})
@@ -101,18 +105,20 @@ class PictureTest(unittest.TestCase):
         return self.driver.execute_script("return latticePage.stats")
 
     def box(self, selector):
-        """The element's box in CSS pixels, or None when it is not shown."""
+        """The box in CSS pixels of the first element shown that the selector
+        matches, or None."""
         return self.driver.execute_script(
-            "var e = document.querySelector(arguments[0]);"
-            "if (!e || !e.getClientRects().length || getComputedStyle(e).visibility !== 'visible'"
-            "    || getComputedStyle(e).opacity === '0') return null;"
+            "var e = Array.from(document.querySelectorAll(arguments[0])).find(function (e) {"
+            "  return e.getClientRects().length && getComputedStyle(e).visibility === 'visible'"
+            "      && getComputedStyle(e).opacity !== '0'; });"
+            "if (!e) return null;"
             "var r = e.getBoundingClientRect();"
             "return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height}",
             selector)
 
     def picture_box(self):
         """Where the picture is: the canvas shown, or on the end screen the text screen."""
-        return self.box("#picture") or self.box("#screen")
+        return self.box("#stage canvas") or self.box("#screen")
 
     def reveal_controls(self):
         """A move of the mouse or a tap on the picture, which brings the controls back."""
@@ -200,30 +206,47 @@ class PictureTest(unittest.TestCase):
                 for state, share in shares.items():
                     self.assertLessEqual(share, MOST_COVERED, state)
 
+    def assert_even_pixels(self, name):
+        """In a screenshot of playback, every isolated point of the frame page
+        shown as wide and as tall as the others, with at most one blended
+        device pixel at each edge, the picture 4:3."""
+        shot = placed = None
+        for _ in range(20):
+            picture, panel = self.picture_box(), self.box("#panel")
+            shot = self.screenshot(name + "-playing")
+            placed = self.shown_frame(shot, picture, panel)
+            if placed:
+                break
+        self.assertIsNotNone(placed, "no screenshot shows a frame page")
+        widths, heights, most_blended = self.point_sizes(shot, placed)
+        print(f"{name}: picture pixels {min(widths):.3f} to {max(widths):.3f} device pixels wide, "
+              f"{min(heights):.3f} to {max(heights):.3f} tall, {len(widths)} points, "
+              f"at most {most_blended} blended at an edge")
+        for sizes, scale in ((widths, placed[3]), (heights, placed[4])):
+            self.assertLessEqual(max(sizes) - min(sizes), WIDTH_SPREAD)
+            self.assertAlmostEqual(sum(sizes) / len(sizes), scale, delta=0.1)
+        self.assertLessEqual(most_blended, 1)
+        # The 4:3 of the monitor the pictures were made for: a pixel 1.2
+        # times as tall as it is wide, to the device pixel.
+        self.assertAlmostEqual(placed[4] / placed[3], 1.2, delta=1.5 / placed[3] / WIDTH)
+
     def test_every_picture_pixel_is_as_wide_and_as_tall_as_the_others_in_device_pixels(self):
         for viewport in VIEWPORTS:
             with self.subTest(viewport=viewport[0]):
                 self.use(viewport, "#fast")
                 wait_for(lambda: self.stats()["framesShown"] > 0, 30, "playback")
-                shot = placed = None
-                for _ in range(20):
-                    picture, panel = self.picture_box(), self.box("#panel")
-                    shot = self.screenshot(viewport[0] + "-playing")
-                    placed = self.shown_frame(shot, picture, panel)
-                    if placed:
-                        break
-                self.assertIsNotNone(placed, "no screenshot shows a frame page")
-                widths, heights, most_blended = self.point_sizes(shot, placed)
-                print(f"{viewport[0]}: picture pixels {min(widths):.3f} to {max(widths):.3f} device pixels wide, "
-                      f"{min(heights):.3f} to {max(heights):.3f} tall, {len(widths)} points, "
-                      f"at most {most_blended} blended at an edge")
-                for sizes, scale in ((widths, placed[3]), (heights, placed[4])):
-                    self.assertLessEqual(max(sizes) - min(sizes), WIDTH_SPREAD)
-                    self.assertAlmostEqual(sum(sizes) / len(sizes), scale, delta=0.1)
-                self.assertLessEqual(most_blended, 1)
-                # The 4:3 of the monitor the pictures were made for: a pixel
-                # 1.2 times as tall as it is wide, to the device pixel.
-                self.assertAlmostEqual(placed[4] / placed[3], 1.2, delta=1.5 / placed[3] / WIDTH)
+                self.assert_even_pixels(viewport[0])
+
+    def test_a_phone_turned_in_playback_has_the_picture_scaled_anew_and_the_controls_beside_it(self):
+        upright, turned = VIEWPORTS[2], VIEWPORTS[3]
+        self.use(upright, "#fast")
+        wait_for(lambda: self.stats()["framesShown"] > 0, 30, "playback")
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": turned[1], "height": turned[2], "deviceScaleFactor": turned[3],
+                                     "mobile": True})
+        wait_for(lambda: self.picture_box()["height"] == turned[2], 5, "the picture at the turned phone's height")
+        self.assert_even_pixels("phone-turned")
+        self.assertEqual(self.covered_share("phone-turned"), 0)
 
     def test_the_icon_is_the_installed_one_at_16_and_32_pixels(self):
         self.use(VIEWPORTS[0], "#keys=1:escape")

@@ -134,13 +134,21 @@ var latticePicture = (function () {
   }
 
   window.addEventListener("resize", layout);
+  // A window moved to a screen of another density need not be resized.
+  (function watchDensity() {
+    matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)").addEventListener("change", function () {
+      layout();
+      watchDensity();
+    }, { once: true });
+  })();
   document.addEventListener("fullscreenchange", layout);
   // The panel's words and buttons follow the state and the body's classes,
   // and the layout follows them, when they change: the page sets some
   // classes again at every frame, and the pointer's rest only fades it.
   var classes = "";
   new MutationObserver(function () {
-    var now = document.body.getAttribute("data-state") + document.body.className.replace(/\bidle\b/, "");
+    var now = document.body.getAttribute("data-state") + " " +
+              Array.prototype.filter.call(document.body.classList, function (name) { return name !== "idle"; });
     if (now === classes) return;
     classes = now;
     layout();
