@@ -59,6 +59,7 @@ var latticePage = (function () {
     return true;
   }
 
+  // A 320 x 200 canvas onto the screen.
   function show(picture) {
     shown = picture;
     latticePicture.draw(canvas, picture);
@@ -67,7 +68,6 @@ var latticePage = (function () {
   // Playback shows six frame pages over and over: each is converted once
   // into a 320 x 200 canvas of its own, and showing a frame page again only
   // scales that canvas. The next frame page is tried first.
-
   function presentFramePage() {
     var page = pageAddress % 4 ? heap.subarray(pageAddress, pageAddress + 64000)
                                : new Uint32Array(heap.buffer, pageAddress, 16000);

@@ -14,8 +14,8 @@
 //   rests; first with the words that say what this is, then without them.
 //   Where even the bar without words would hide more, the picture makes
 //   room below itself. Full screen is the picture alone, the bar over it.
-// The canvases are as large as their place in device pixels and drawn by
-// the page (draw), so that the browser shows them as they are.
+// The canvas on screen is as large as its place in device pixels and drawn
+// by the page (draw), so that the browser shows it as it is.
 
 var latticePicture = (function () {
   var root = document.documentElement;
