@@ -8,10 +8,15 @@
 
 #include "frontends/common/process/stop_signals.hpp"
 
+#include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstring>
+
+#include "frontends/common/process/stop_event_win32.hpp"
 
 namespace lattice {
 
@@ -29,6 +34,21 @@ bool gCatching = false;
 bool gInterruptsEndTheProcess = true;
 HANDLE gWake = nullptr;       // set when an event has come
 HANDLE gCleanedUp = nullptr;  // set when the run has ended
+
+// What a crash writes to the console first: the console's own handle, so
+// that nothing of the C runtime is needed then.
+std::atomic<HANDLE> gCrashConsole{nullptr};
+char gCrashReset[64];
+DWORD gCrashResetLength = 0;
+bool gCrashFilterInstalled = false;
+
+LONG WINAPI resetConsoleAndCrash(EXCEPTION_POINTERS*) {
+  if (const HANDLE console = gCrashConsole.exchange(nullptr)) {
+    DWORD written = 0;
+    WriteFile(console, gCrashReset, gCrashResetLength, &written, nullptr);
+  }
+  return EXCEPTION_CONTINUE_SEARCH;  // Windows' own report and end follow
+}
 
 bool isInterrupt(int signal) { return signal == SIGINT || signal == SIGTERM || signal == SIGBREAK; }
 
@@ -99,5 +119,27 @@ void StopSignals::waitForOne() {
 bool StopSignals::waitUntilWritable(int) { return gReceived == 0; }
 
 void StopSignals::runComplete() { gComplete = true; }
+
+// Windows has no SIGWINCH and no SIGCONT: the console says a size change in
+// its input (terminal_wait.hpp), and a console process is never stopped.
+bool StopSignals::takeResize() { return false; }
+bool StopSignals::takeContinued() { return false; }
+
+void StopSignals::drainWake() {
+  if (gWake) ResetEvent(gWake);
+}
+
+HANDLE stopSignalsWakeEvent() { return gWake; }
+
+void StopSignals::setCrashReset(int terminalFd, std::string_view reset) {
+  gCrashConsole = nullptr;
+  gCrashResetLength = static_cast<DWORD>(std::min(reset.size(), sizeof gCrashReset));
+  std::memcpy(gCrashReset, reset.data(), gCrashResetLength);
+  if (!gCrashFilterInstalled) SetUnhandledExceptionFilter(resetConsoleAndCrash);
+  gCrashFilterInstalled = true;
+  gCrashConsole = reinterpret_cast<HANDLE>(_get_osfhandle(terminalFd));
+}
+
+void StopSignals::clearCrashReset() { gCrashConsole = nullptr; }
 
 }  // namespace lattice
