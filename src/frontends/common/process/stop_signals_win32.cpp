@@ -27,6 +27,12 @@ constexpr UINT kEndedByControlEvent = 0xC000013A;
 // Windows ends the process five seconds after a close event: the handler
 // keeps a margin.
 constexpr DWORD kLongestCleanUp = 4500;
+// A run that has not ended this long after Ctrl+C or Ctrl+Break is held by
+// a write that nobody takes (a pipe whose reader has stopped), which no
+// event can interrupt on Windows: the handler ends the process then, with
+// the status the run would have had. Its temporaries go with it: they are
+// deleted on close until they are put in place (atomic_file_win32.cpp).
+constexpr DWORD kStuckRun = 3000;
 
 std::atomic<int> gReceived{0};
 std::atomic<bool> gComplete{false};
@@ -69,8 +75,14 @@ BOOL WINAPI noteEvent(DWORD event) {
   int none = 0;
   gReceived.compare_exchange_strong(none, signalFor(event));
   if (gWake) SetEvent(gWake);
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && gCleanedUp)
-    WaitForSingleObject(gCleanedUp, kLongestCleanUp);
+  if (!gCleanedUp) return TRUE;
+  // Windows ends the process when the handler of a close, a logoff or a
+  // shutdown returns: it waits for the run's end first.
+  const bool keyed = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+  if (WaitForSingleObject(gCleanedUp, keyed ? kStuckRun : kLongestCleanUp) == WAIT_TIMEOUT && keyed) {
+    const bool endsTheCartoon = !gInterruptsEndTheProcess && isInterrupt(gReceived);
+    TerminateProcess(GetCurrentProcess(), gComplete || endsTheCartoon ? 0 : kEndedByControlEvent);
+  }
   return TRUE;
 }
 
@@ -86,6 +98,7 @@ StopSignals::StopSignals(Interrupts interrupts, Resize) : interrupts_(interrupts
     if (!*event) *event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ResetEvent(*event);
   }
+
   SetConsoleCtrlHandler(noteEvent, TRUE);
   gCatching = true;
 }
@@ -98,8 +111,10 @@ StopSignals::~StopSignals() {
   gCatching = false;
   if (gCleanedUp) SetEvent(gCleanedUp);
   gReceived = 0;
+  // Ended at once, as a signal ends a POSIX process: no output still
+  // buffered is flushed on the way, which a stalled reader would hold.
   if (signal != 0 && !gComplete && !(interrupts_ == Interrupts::EndTheCartoon && isInterrupt(signal)))
-    ExitProcess(kEndedByControlEvent);
+    TerminateProcess(GetCurrentProcess(), kEndedByControlEvent);
 }
 
 int StopSignals::received() { return gReceived; }
@@ -114,8 +129,7 @@ void StopSignals::waitForOne() {
 }
 
 // Writes to a pipe on Windows cannot be waited for beside an event; they
-// block until the reader reads, and an event that comes meanwhile ends the
-// process when it is a close, or the run at the write's end.
+// block until the reader reads, or the handler ends the process (kStuckRun).
 bool StopSignals::waitUntilWritable(int) { return gReceived == 0; }
 
 void StopSignals::runComplete() { gComplete = true; }
