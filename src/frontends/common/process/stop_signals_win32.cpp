@@ -98,7 +98,6 @@ StopSignals::StopSignals(Interrupts interrupts, Resize) : interrupts_(interrupts
     if (!*event) *event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ResetEvent(*event);
   }
-
   SetConsoleCtrlHandler(noteEvent, TRUE);
   gCatching = true;
 }
