@@ -1,6 +1,6 @@
-// The frontends of the Windows build: the headless run and the export of
-// GIF, WebP and PNG. The others are
-// refused in one line, as a build without them refuses them elsewhere.
+// The frontends of the Windows build: the headless run, the export of GIF,
+// WebP and PNG, and the terminal in the console. The others are refused in
+// one line, as a build without them refuses them elsewhere.
 
 #include "cli/run_frontend.hpp"
 
@@ -12,6 +12,7 @@
 #include "frontends/common/process/failure_report.hpp"
 #include "frontends/export/export.hpp"
 #include "frontends/headless/headless.hpp"
+#include "frontends/terminal/terminal_frontend.hpp"
 
 namespace lattice {
 
@@ -37,7 +38,7 @@ int runFrontend(const Options& options) {
         return reportFailure("an .mp4 is not made by the Windows build; export a .gif, .webp or .png");
       return runExport(options.exportSettings);
     case FrontendChoice::Terminal:
-      return notInThisBuild("the terminal");
+      return runTerminal(options.pace, options.graphics);
     case FrontendChoice::Screensaver:
       return notInThisBuild("the screensaver");
     case FrontendChoice::Window:

@@ -15,13 +15,17 @@ from selenium.webdriver.chrome.service import Service
 def chromium(width=1600, height=1200, scale=1, phone=False):
     """A viewport of width x height CSS pixels at `scale` device pixels each;
     a phone's has a touch screen and no mouse, as Chromium's device mode
-    emulates it."""
+    emulates it. The scale is the browser's own, as a screen of that density
+    gives it, so that the page is laid out and drawn in device pixels: the
+    device mode's scale alone enlarges what is drawn at one device pixel a
+    pixel, which blurs a row where a canvas is a fraction of a pixel off."""
     profile = tempfile.mkdtemp(prefix="lattice-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--hide-scrollbars",
-                 f"--user-data-dir={profile}", f"--window-size={width},{height}"):
+                 f"--user-data-dir={profile}", f"--window-size={width},{height}",
+                 f"--force-device-scale-factor={scale}"):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses to run as root with its sandbox

@@ -505,12 +505,22 @@ class PhoneTest(BrowserTest):
                                     {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True})
 
     def picture_colours(self, element_id):
-        """The colours of the screenshot where the element is, in device pixels."""
+        """The colours of the screenshot where the element is, in device
+        pixels: {colour: how many pixels}."""
         shot = Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
         box = self.box(element_id)
         area = shot.crop(tuple(round(3 * value) for value in (box["left"], box["top"], box["left"] + box["width"],
                                                               box["top"] + box["height"])))
-        return {colour for _, colour in area.getcolors(1 << 20)}
+        return {colour: count for count, colour in area.getcolors(1 << 20)}
+
+    def assert_sharp(self, element_id):
+        """The picture pixels crisp: the palette's colours, but for the blended
+        device pixels at the edges of lit pixels (tests/web/picture_test.py
+        measures them), where a plain linear scale would blur every point."""
+        colours = self.picture_colours(element_id)
+        exact = sum(count for colour, count in colours.items() if colour in PALETTE)
+        self.assertGreater(len(set(colours) & set(PALETTE)), 2)
+        self.assertGreater(exact / sum(colours.values()), 0.9)
 
     def test_a_phone_reaches_every_control_by_touch_and_sees_the_picture_at_the_top(self):
         self.open("#speed=100")
@@ -530,9 +540,7 @@ class PhoneTest(BrowserTest):
             with self.subTest(button=button):
                 self.tap(button)
                 wait_for(lambda: self.frame_delay() == float(delay), 3, f"frameDelay {delay}")
-        # Sharp: every colour on screen where the picture is is one of the palette's.
-        self.assertLessEqual(self.picture_colours("picture") - set(PALETTE), set())
-        self.assertGreater(len(self.picture_colours("picture")), 2)
+        self.assert_sharp("picture")
         # Portrait keeps the controls when the touch rests (3 s): there is
         # room for them below the picture.
         shown = self.stats()["framesShown"]
@@ -544,22 +552,24 @@ class PhoneTest(BrowserTest):
         self.tap("again")
         wait_for(lambda: self.driver.title.startswith("lattice-cartoon \u2014 drawing"), 5, "the drawing again")
 
-    def test_landscape_shows_the_picture_as_large_as_fits_and_the_controls_on_a_tap(self):
+    def test_landscape_shows_the_picture_as_large_as_fits_with_the_controls_beside_it(self):
         self.turn(844, 390)
         self.open("#fast")
         wait_for(lambda: self.driver.execute_script("return innerWidth") == 844, 5, "the turn")
         self.wait_playback()
-        picture = self.box("picture")
+        picture, panel = self.box("picture"), self.box("panel")
         self.assertAlmostEqual(picture["height"], 390, delta=0.5)
         self.assertAlmostEqual(picture["width"], 520, delta=0.5)
-        self.assertAlmostEqual(picture["left"], (844 - 520) / 2, delta=0.5)
-        self.wait_controls_hidden()
-        self.assertLessEqual(self.picture_colours("picture") - set(PALETTE), set())
-        self.tap("picture")
-        wait_for(lambda: self.displayed("panel"), 3, "the controls after a tap")
+        # Side by side, centred together.
+        self.assertAlmostEqual(panel["left"], picture["left"] + picture["width"], delta=0.5)
+        self.assertAlmostEqual(picture["left"], 844 - panel["left"] - panel["width"], delta=1)
+        self.assert_sharp("picture")
+        # They cover nothing, so they stay when the touch rests (3 s).
+        shown = self.stats()["framesShown"]
+        wait_for(lambda: self.stats()["framesShown"] > shown + 160, 10, "four seconds of playback")
+        self.assertTrue(self.displayed("panel"))
         self.tap("slower")
         wait_for(lambda: self.frame_delay() == 46, 3, "frameDelay 46")
-
 
 if __name__ == "__main__":
     if len(sys.argv) != 3:

@@ -1,8 +1,17 @@
 #include "frontends/terminal/raw_mode.hpp"
 
+#include <termios.h>
+
 #include <cerrno>
 
+#include "frontends/common/process/stop_signals.hpp"
+
 namespace lattice {
+
+struct RawMode::Saved {
+  int fd;
+  termios settings;
+};
 
 namespace {
 
@@ -14,8 +23,6 @@ int setAttributes(int fd, const termios& settings) {
   return result;
 }
 
-}  // namespace
-
 termios rawInputSettings(termios settings) {
   settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   settings.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
@@ -24,17 +31,24 @@ termios rawInputSettings(termios settings) {
   return settings;
 }
 
-RawMode::RawMode(int fd) : fd_(fd) {
-  if (fd_ < 0 || tcgetattr(fd_, &saved_) != 0) return;
-  active_ = setAttributes(fd_, rawInputSettings(saved_)) == 0;
+}  // namespace
+
+RawMode::RawMode(const TerminalConsole& console) {
+  const int fd = console.terminalInputFd();
+  termios settings{};
+  if (fd < 0 || tcgetattr(fd, &settings) != 0 || setAttributes(fd, rawInputSettings(settings)) != 0) return;
+  saved_ = std::make_unique<Saved>(Saved{fd, settings});
+  StopSignals::setCrashSettings(fd, settings);
 }
 
 void RawMode::reapply() {
-  if (active_) setAttributes(fd_, rawInputSettings(saved_));
+  if (saved_) setAttributes(saved_->fd, rawInputSettings(saved_->settings));
 }
 
 RawMode::~RawMode() {
-  if (active_) setAttributes(fd_, saved_);
+  if (!saved_) return;
+  StopSignals::clearCrashSettings();
+  setAttributes(saved_->fd, saved_->settings);
 }
 
 }  // namespace lattice

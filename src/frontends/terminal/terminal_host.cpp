@@ -1,11 +1,10 @@
 #include "frontends/terminal/terminal_host.hpp"
 
-#include <sys/ioctl.h>
-
 #include <algorithm>
 
 #include "frontends/common/process/command_name.hpp"
 #include "frontends/terminal/notice_text.hpp"
+#include "frontends/terminal/terminal_size.hpp"
 #include "frontends/terminal/terminal_wait.hpp"
 #include "platform/program_end.hpp"
 
@@ -41,8 +40,7 @@ TerminalHost::TerminalHost(TerminalConsole& console, PaceSettings pace, ColourDe
       utf8_(utf8),
       kind_(kind),
       words_(pace, utf8 ? TitleCharacters::Unicode : TitleCharacters::Ascii) {
-  rawMode_.emplace(console_.terminalFd());
-  if (rawMode_->active()) StopSignals::setCrashSettings(console_.terminalFd(), rawMode_->saved());
+  rawMode_.emplace(console_);
 }
 
 TerminalHost::~TerminalHost() { restoreTerminal(); }
@@ -80,7 +78,6 @@ void TerminalHost::programEnded() {
 
 void TerminalHost::restoreTerminal() {
   closePicture();
-  StopSignals::clearCrashSettings();
   rawMode_.reset();
 }
 
@@ -114,16 +111,11 @@ bool TerminalHost::waitOnce(std::optional<Clock::time_point> deadline) {
   // mode back meanwhile.
   if (StopSignals::takeContinued() && rawMode_) rawMode_->reapply();
   if (StopSignals::takeResize()) {
-    if (pictureOpen_) {
-      // A size in pixels that the terminal said is for the old size: asked
-      // again, and the picture laid out again when the answer comes.
-      if (replies_.replies().textArea) ask(textAreaQuery(), 1);
-      relayout();
-    }
+    resized();
     return true;
   }
   input_.clear();
-  switch (waitForTerminal(console_.terminalFd(), StopSignals::wakeFd(), deadline, input_)) {
+  switch (waitForTerminal(console_, deadline, input_)) {
     case TerminalWaitResult::Input:
       lastInput_ = Clock::now();
       takeInput(input_);
@@ -132,12 +124,23 @@ bool TerminalHost::waitOnce(std::optional<Clock::time_point> deadline) {
     case TerminalWaitResult::Woken:
       StopSignals::drainWake();  // what came is acted on at the next call
       return true;
+    case TerminalWaitResult::Resized:
+      resized();
+      return true;
     case TerminalWaitResult::Deadline:
       return false;
     case TerminalWaitResult::Closed:
       break;
   }
   throw ProgramEnd{};  // the terminal has gone away: no one is watching
+}
+
+void TerminalHost::resized() {
+  if (!pictureOpen_) return;
+  // A size in pixels that the terminal said is for the old size: asked
+  // again, and the picture laid out again when the answer comes.
+  if (replies_.replies().textArea) ask(textAreaQuery(), 1);
+  relayout();
 }
 
 void TerminalHost::takeInput(std::string_view bytes) {
@@ -287,18 +290,13 @@ bool TerminalHost::closePicture() {
 }
 
 void TerminalHost::relayout() {
-  winsize size{};
-  const bool known = ioctl(console_.terminalFd(), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
-  const int columns = known ? size.ws_col : kFallbackColumns, rows = known ? size.ws_row : kFallbackRows;
+  const TerminalSize size = terminalSize(console_).value_or(TerminalSize{kFallbackColumns, kFallbackRows, {}});
+  const int columns = size.columns, rows = size.rows;
   columns_ = columns;
   rows_ = rows;
   noticeShown_ = Notice::None;
-  PixelSize area;
-  if (known && size.ws_xpixel > 0 && size.ws_ypixel > 0) {
-    area = PixelSize{size.ws_xpixel, size.ws_ypixel};
-  } else if (const auto& answered = replies_.replies().textArea) {
-    area = *answered;
-  }
+  PixelSize area = size.area;
+  if (area.width <= 0 || area.height <= 0) area = replies_.replies().textArea.value_or(PixelSize{});
   area = believableTextArea(columns, rows, area);
   output_.clear();
   graphicsShown_ = graphics_ && graphics_->resize(columns, rows, area, output_);

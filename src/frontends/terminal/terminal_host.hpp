@@ -77,6 +77,8 @@ class TerminalHost final : public PacedHost<ConsoleHost>, public DisplayObserver
   // One wait for the terminal, the signals or the deadline, and its outcome;
   // false when the deadline passed with nothing to do.
   bool waitOnce(std::optional<Clock::time_point> deadline);
+  // The terminal's size has changed: the picture is laid out again.
+  void resized();
   void push(std::optional<KeyEntry> key);
   void flushDecoderIfQuiet(Clock::time_point now);
   std::optional<Clock::time_point> decoderDeadline() const;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "frontends/common/process/stop_signals.hpp"
+
 namespace lattice {
 
 namespace {
@@ -23,8 +25,9 @@ bool timeUntil(std::optional<std::chrono::steady_clock::time_point> deadline, ti
 
 }  // namespace
 
-TerminalWaitResult waitForTerminal(int terminalFd, int wakeFd,
+TerminalWaitResult waitForTerminal(const TerminalConsole& console,
                                    std::optional<std::chrono::steady_clock::time_point> deadline, std::string& bytes) {
+  const int terminalFd = console.terminalInputFd(), wakeFd = StopSignals::wakeFd();
   for (;;) {
     pollfd fds[2] = {{terminalFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
     timespec left{};

@@ -1,6 +1,6 @@
-// The page around the program: the canvas that shows page 0, the keyboard
-// and the buttons, full screen, the pace's timers, the text screen and the
-// end screen. Runs before the WebAssembly is instantiated; the program
+// The page around the program: the picture of page 0, the keyboard and
+// the buttons, full screen, the pace's timers, the text screen and the end
+// screen. Runs before the WebAssembly is instantiated; the program
 // starts once it is.
 
 var latticePage = (function () {
@@ -8,7 +8,11 @@ var latticePage = (function () {
   var screen = document.getElementById("screen");
   var caption = document.getElementById("caption");
   var againButton = document.getElementById("again");
-  var context = canvas.getContext("2d", { alpha: false });
+  // Page 0 at 320 x 200, which latticePicture scales into the canvas.
+  var source = document.createElement("canvas");
+  source.width = 320;
+  source.height = 200;
+  var context = source.getContext("2d", { alpha: false });
   var image = context.createImageData(320, 200);
   var pixels = new Uint32Array(image.data.buffer);
   var colours = new Uint32Array(16);
@@ -19,9 +23,9 @@ var latticePage = (function () {
   var dirty = false;
   var typed = [];  // [timeStamp, character, scanCode], oldest first
   var buttonKeys = [];  // [character, scanCode] typed with the buttons in playback
-  var frames = [];  // the frame pages met in playback: { page: its bytes, canvas }
+  var frames = [];  // the frame pages met in playback: { page: its bytes, picture: its 320 x 200 canvas }
   var lastFrame = -1;
-  var shown = canvas;  // the canvas on screen
+  var shown = source;  // the 320 x 200 canvas on screen
   var title = "";
   var dumped = [];
   var resumedAt = 0;
@@ -55,17 +59,15 @@ var latticePage = (function () {
     return true;
   }
 
-  // Playback shows six frame pages over and over: each is converted once
-  // into a canvas of its own, and showing a frame page again only shows its
-  // canvas, which costs the browser no new picture. The next frame page is
-  // tried first.
-  function showCanvas(element) {
-    if (element === shown) return;
-    element.classList.add("shown");
-    shown.classList.remove("shown");
-    shown = element;
+  // A 320 x 200 canvas onto the screen.
+  function show(picture) {
+    shown = picture;
+    latticePicture.draw(canvas, picture);
   }
 
+  // Playback shows six frame pages over and over: each is converted once
+  // into a 320 x 200 canvas of its own, and showing a frame page again only
+  // scales that canvas. The next frame page is tried first.
   function presentFramePage() {
     var page = pageAddress % 4 ? heap.subarray(pageAddress, pageAddress + 64000)
                                : new Uint32Array(heap.buffer, pageAddress, 16000);
@@ -73,21 +75,20 @@ var latticePage = (function () {
       var k = (lastFrame + 1 + n) % frames.length;
       if (samePage(frames[k].page, page)) {
         lastFrame = k;
-        return showCanvas(frames[k].canvas);
+        if (frames[k].picture !== shown) show(frames[k].picture);
+        return;
       }
     }
     convert();
     if (frames.length >= framePageCount) {
       context.putImageData(image, 0, 0);
-      return showCanvas(canvas);
+      return show(source);
     }
-    var frame = canvas.cloneNode(false);
-    frame.removeAttribute("id");
+    var frame = source.cloneNode(false);
     frame.getContext("2d", { alpha: false }).putImageData(image, 0, 0);
-    canvas.parentNode.insertBefore(frame, canvas);
-    frames.push({ page: page.slice(), canvas: frame });
+    frames.push({ page: page.slice(), picture: frame });
     lastFrame = frames.length - 1;
-    showCanvas(frame);
+    show(frame);
   }
 
   function present() {
@@ -99,6 +100,7 @@ var latticePage = (function () {
     } else {
       convert();
       context.putImageData(image, 0, 0);
+      show(source);
     }
     if (!stats.firstFrameAt) stats.firstFrameAt = performance.now();
     ++stats.presents;
@@ -270,10 +272,9 @@ var latticePage = (function () {
     var chosen = settings();
     typed = [];
     buttonKeys = [];
-    frames.forEach(function (frame) { frame.canvas.remove(); });
     frames = [];
     lastFrame = -1;
-    showCanvas(canvas);
+    shown = source;
     dumped = [];
     stats.firstFrameAt = stats.commits = stats.framesShown = stats.frameDelay = stats.presents = stats.busyMs = 0;
     stats.dump = null;
@@ -315,6 +316,9 @@ var latticePage = (function () {
     setTitle("lattice-cartoon");
     setState("ended");
   }
+
+  // A new place for the picture: the picture on screen scaled into it.
+  latticePicture.start(function () { latticePicture.draw(canvas, shown); });
 
   return {
     stats: stats,

@@ -3,7 +3,9 @@
 // the program starts from and returns to, and the standard streams serve the
 // run-time error report.
 //
-// The text screen is the terminal itself (/dev/tty), never standard output,
+// The text screen is the terminal itself (/dev/tty; on Windows the console,
+// CONOUT$ and CONIN$, with its virtual terminal sequences on while the
+// program runs), never standard output,
 // which carries only the report: a user who redirects it gets exactly that.
 // It is the terminal's alternate screen, entered when the program first
 // writes to it and left at the end, so that the user's own lines are back
@@ -42,6 +44,9 @@ class TerminalConsole {
   bool hasTerminal() const { return fd_ >= 0; }
   // The terminal's file descriptor, -1 without one.
   int terminalFd() const { return fd_; }
+  // Where its keys come from: the same terminal on POSIX, the console's
+  // input on Windows.
+  int terminalInputFd() const { return inputFd_; }
 
   // Enters the text screen (the alternate screen); nothing when it is open.
   void openTextScreen();
@@ -74,6 +79,7 @@ class TerminalConsole {
   void closeTextScreen();
 
   int fd_ = -1;
+  int inputFd_ = -1;
   bool textScreenOpen_ = false;
   std::optional<std::chrono::steady_clock::time_point> giveUpAt_;
 };

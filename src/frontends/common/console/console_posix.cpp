@@ -8,16 +8,11 @@
 #include <cerrno>
 #include <string>
 
-#include "frontends/common/outputs/standard_output.hpp"
 #include "frontends/common/process/stop_signals.hpp"
 
 namespace lattice {
 
 namespace {
-
-constexpr std::string_view kClearAndHome = "\x1b[H\x1b[2J";
-constexpr std::string_view kEnterAlternateScreen = "\x1b[?1049h";
-constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
 
 // tcgetsid succeeds only on the caller's controlling terminal.
 bool isControllingTerminal(int fd) { return isatty(fd) && tcgetsid(fd) == getsid(0); }
@@ -29,6 +24,7 @@ TerminalConsole::TerminalConsole() {
   // The flag belongs to this opening of the terminal alone, not to the
   // shell's.
   fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  inputFd_ = fd_;
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -73,48 +69,10 @@ void TerminalConsole::writeTerminal(std::string_view bytes) {
   }
 }
 
-void TerminalConsole::openTextScreen() {
-  if (fd_ < 0 || textScreenOpen_) return;
-  writeTerminal(kEnterAlternateScreen);
-  textScreenOpen_ = true;
-  // What a crash sends, whatever the screen shows then: colours, cursor and
-  // the main screen back.
-  StopSignals::setCrashReset(fd_, std::string(kPlainColoursAndCursor) + std::string(kLeaveAlternateScreen));
-}
-
-void TerminalConsole::closeTextScreen() {
-  if (!textScreenOpen_) return;
-  writeTerminal(kLeaveAlternateScreen);
-  textScreenOpen_ = false;
-  StopSignals::clearCrashReset();
-}
-
-void TerminalConsole::printLine(std::string_view text) {
-  openTextScreen();
-  writeTerminal(text);
-  writeTerminal("\r\n");
-}
-
-void TerminalConsole::clear() {
-  openTextScreen();
-  writeTerminal(kClearAndHome);
-}
-
-void TerminalConsole::writeStandardOutput(std::string_view text) {
-  if (standardOutputIsTerminal() && !isInteractive()) closeTextScreen();
-  writeToStandardOutput(text);
-}
-
 bool TerminalConsole::isInteractive() {
   return isControllingTerminal(STDIN_FILENO) && isControllingTerminal(STDOUT_FILENO);
 }
 
 bool TerminalConsole::standardOutputIsTerminal() { return isControllingTerminal(STDOUT_FILENO); }
-
-void TerminalConsole::finish() {
-  if (!textScreenOpen_) return;  // a report stands on the user's screen, or nothing was ever shown
-  writeTerminal(kClearAndHome);
-  closeTextScreen();
-}
 
 }  // namespace lattice

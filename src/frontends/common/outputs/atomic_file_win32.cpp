@@ -1,8 +1,10 @@
 // The output file on Windows: the temporary ".NAME.XXXXXX" beside the file,
 // flushed to the disk and put in place with ReplaceFileW (which keeps the
 // old file's attributes and security) or, for a new file, MoveFileExW with
-// write-through. Standard output, NUL, CON and pipes are written as they
-// stand, in binary: no byte is turned into another on the way.
+// write-through. Until then the temporary is deleted on close, so that it
+// goes with a process that is ended from outside too. Standard output, NUL,
+// CON and pipes are written as they stand, in binary: no byte is turned into
+// another on the way.
 
 #include "frontends/common/outputs/atomic_file.hpp"
 
@@ -27,6 +29,13 @@ std::string temporaryNameFor(const std::string& path) {
   std::string name = directory + "." + path.substr(directory.size()) + ".";
   for (int i = 0; i < 6; ++i) name += kLetters[letter(random)];
   return name;
+}
+
+// Whether the file goes when its handle is closed.
+bool setDeletedOnClose(HANDLE handle, bool deleted) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = deleted;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
 std::FILE* streamOf(HANDLE handle) {
@@ -91,8 +100,8 @@ void AtomicFile::createTemporary(const std::string& path, const struct stat* exi
   inPlace_ = existing != nullptr;  // here: the temporary replaces a file that is there
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = temporaryNameFor(path);
-    const HANDLE handle =
-        CreateFileW(widePath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(widePath(name).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS) continue;
@@ -100,6 +109,7 @@ void AtomicFile::createTemporary(const std::string& path, const struct stat* exi
       return;
     }
     temporary_ = name;
+    setDeletedOnClose(handle, true);
     file_ = streamOf(handle);
     if (!file_) {
       fail("cannot create file: no stream for it");
@@ -116,7 +126,8 @@ bool AtomicFile::commit() {
   DWORD error = written ? 0 : ERROR_WRITE_FAULT;
   // Only a file has its bytes to wait for; a pipe or a device has none.
   if (written && !stream_) {
-    written = FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_)))) != 0;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_)));
+    written = FlushFileBuffers(handle) != 0 && setDeletedOnClose(handle, false);
     if (!written) error = GetLastError();
   }
   const bool closed = std::fclose(file_) == 0;

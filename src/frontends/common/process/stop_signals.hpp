@@ -98,7 +98,8 @@ class StopSignals {
   static void drainWake();
 
   // What a crash writes to the terminal first (`reset`, copied, up to 64
-  // bytes), and the settings it puts back there.
+  // bytes), and the settings it puts back there (POSIX; on Windows
+  // the shell that gets the console back sets its own input mode).
   static void setCrashReset(int terminalFd, std::string_view reset);
   static void clearCrashReset();
   static void setCrashSettings(int terminalFd, const termios& settings);

@@ -8,10 +8,15 @@
 
 #include "frontends/common/process/stop_signals.hpp"
 
+#include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstring>
+
+#include "frontends/common/process/stop_event_win32.hpp"
 
 namespace lattice {
 
@@ -22,6 +27,12 @@ constexpr UINT kEndedByControlEvent = 0xC000013A;
 // Windows ends the process five seconds after a close event: the handler
 // keeps a margin.
 constexpr DWORD kLongestCleanUp = 4500;
+// A run that has not ended this long after Ctrl+C or Ctrl+Break is held by
+// a write that nobody takes (a pipe whose reader has stopped), which no
+// event can interrupt on Windows: the handler ends the process then, with
+// the status the run would have had. Its temporaries go with it: they are
+// deleted on close until they are put in place (atomic_file_win32.cpp).
+constexpr DWORD kStuckRun = 3000;
 
 std::atomic<int> gReceived{0};
 std::atomic<bool> gComplete{false};
@@ -29,6 +40,21 @@ bool gCatching = false;
 bool gInterruptsEndTheProcess = true;
 HANDLE gWake = nullptr;       // set when an event has come
 HANDLE gCleanedUp = nullptr;  // set when the run has ended
+
+// What a crash writes to the console first: the console's own handle, so
+// that nothing of the C runtime is needed then.
+std::atomic<HANDLE> gCrashConsole{nullptr};
+char gCrashReset[64];
+DWORD gCrashResetLength = 0;
+bool gCrashFilterInstalled = false;
+
+LONG WINAPI resetConsoleAndCrash(EXCEPTION_POINTERS*) {
+  if (const HANDLE console = gCrashConsole.exchange(nullptr)) {
+    DWORD written = 0;
+    WriteFile(console, gCrashReset, gCrashResetLength, &written, nullptr);
+  }
+  return EXCEPTION_CONTINUE_SEARCH;  // Windows' own report and end follow
+}
 
 bool isInterrupt(int signal) { return signal == SIGINT || signal == SIGTERM || signal == SIGBREAK; }
 
@@ -49,8 +75,14 @@ BOOL WINAPI noteEvent(DWORD event) {
   int none = 0;
   gReceived.compare_exchange_strong(none, signalFor(event));
   if (gWake) SetEvent(gWake);
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && gCleanedUp)
-    WaitForSingleObject(gCleanedUp, kLongestCleanUp);
+  if (!gCleanedUp) return TRUE;
+  // Windows ends the process when the handler of a close, a logoff or a
+  // shutdown returns: it waits for the run's end first.
+  const bool keyed = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+  if (WaitForSingleObject(gCleanedUp, keyed ? kStuckRun : kLongestCleanUp) == WAIT_TIMEOUT && keyed) {
+    const bool endsTheCartoon = !gInterruptsEndTheProcess && isInterrupt(gReceived);
+    TerminateProcess(GetCurrentProcess(), gComplete || endsTheCartoon ? 0 : kEndedByControlEvent);
+  }
   return TRUE;
 }
 
@@ -78,8 +110,10 @@ StopSignals::~StopSignals() {
   gCatching = false;
   if (gCleanedUp) SetEvent(gCleanedUp);
   gReceived = 0;
+  // Ended at once, as a signal ends a POSIX process: no output still
+  // buffered is flushed on the way, which a stalled reader would hold.
   if (signal != 0 && !gComplete && !(interrupts_ == Interrupts::EndTheCartoon && isInterrupt(signal)))
-    ExitProcess(kEndedByControlEvent);
+    TerminateProcess(GetCurrentProcess(), kEndedByControlEvent);
 }
 
 int StopSignals::received() { return gReceived; }
@@ -94,10 +128,31 @@ void StopSignals::waitForOne() {
 }
 
 // Writes to a pipe on Windows cannot be waited for beside an event; they
-// block until the reader reads, and an event that comes meanwhile ends the
-// process when it is a close, or the run at the write's end.
+// block until the reader reads, or the handler ends the process (kStuckRun).
 bool StopSignals::waitUntilWritable(int) { return gReceived == 0; }
 
 void StopSignals::runComplete() { gComplete = true; }
+
+// Windows has no SIGWINCH and no SIGCONT: the console says a size change in
+// its input (terminal_wait.hpp), and a console process is never stopped.
+bool StopSignals::takeResize() { return false; }
+bool StopSignals::takeContinued() { return false; }
+
+void StopSignals::drainWake() {
+  if (gWake) ResetEvent(gWake);
+}
+
+HANDLE stopSignalsWakeEvent() { return gWake; }
+
+void StopSignals::setCrashReset(int terminalFd, std::string_view reset) {
+  gCrashConsole = nullptr;
+  gCrashResetLength = static_cast<DWORD>(std::min(reset.size(), sizeof gCrashReset));
+  std::memcpy(gCrashReset, reset.data(), gCrashResetLength);
+  if (!gCrashFilterInstalled) SetUnhandledExceptionFilter(resetConsoleAndCrash);
+  gCrashFilterInstalled = true;
+  gCrashConsole = reinterpret_cast<HANDLE>(_get_osfhandle(terminalFd));
+}
+
+void StopSignals::clearCrashReset() { gCrashConsole = nullptr; }
 
 }  // namespace lattice
