@@ -3,7 +3,10 @@ screenshots on a desktop and on phones held upright and turned: the controls
 cover at most 12 % of the picture's height, in the drawing and on the end
 screen; every picture column is as wide and every picture row as tall as the
 others in device pixels, with at most one blended device pixel at each edge;
-and the page's icon is the installed one.
+a frame page shown in playback from the scaled picture the page keeps of it
+is, to the byte, the frame page scaled anew, also after a phone is turned
+and beyond the memory the kept pictures may take; and the page's icon is the
+installed one.
 
     /usr/bin/python3 tests/web/picture_test.py PATH/lattice.html PATH/lattice [SHOTS]
 
@@ -44,6 +47,45 @@ MOST_COVERED = 0.12
 # of it at either edge), where a nearest-neighbour scale makes a column a
 # whole device pixel wider than the next.
 WIDTH_SPREAD = 0.5
+
+# The six frame pages as RGBA, into 320 x 200 canvases of the page under
+# test (window.testFrames).
+MAKE_FRAMES = """
+window.testFrames = arguments[0].map(function (text) {
+  var bytes = atob(text), canvas = document.createElement('canvas');
+  canvas.width = 320; canvas.height = 200;
+  var context = canvas.getContext('2d'), image = context.createImageData(320, 200);
+  for (var i = 0; i < bytes.length; ++i) image.data[i] = bytes.charCodeAt(i);
+  context.putImageData(image, 0, 0);
+  return canvas;
+});
+"""
+# Which of the frame pages, scaled anew into the place as the drawing scales
+# page 0 (latticePicture.draw of a canvas that is not kept), the canvas on
+# screen holds to the byte, or -1. The frame pages are scaled again for each
+# size of the viewport.
+SHOWN_FRAME = """
+function pixels(canvas) {
+  return new Uint32Array(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+}
+var size = [innerWidth, innerHeight, devicePixelRatio].join();
+if (window.testSize !== size) {
+  window.testSize = size;
+  window.testScaled = testFrames.map(function (frame) {
+    var scaled = document.createElement('canvas');
+    latticePicture.draw(scaled, frame, false);
+    return pixels(scaled);
+  });
+}
+var shown = pixels(document.getElementById('picture'));
+return testScaled.findIndex(function (expected) {
+  if (expected.length !== shown.length) return false;
+  for (var i = 0; i < shown.length; ++i) if (expected[i] !== shown[i]) return false;
+  return true;
+});
+"""
+# The most bytes the page's kept scaled pictures may take.
+KEPT_BYTES = 64 << 20
 
 
 def wait_for(predicate, timeout, what):
@@ -247,6 +289,52 @@ class PictureTest(unittest.TestCase):
         wait_for(lambda: self.picture_box()["height"] == turned[2], 5, "the picture at the turned phone's height")
         self.assert_even_pixels("phone-turned")
         self.assertEqual(self.covered_share("phone-turned"), 0)
+
+    def assert_kept_frames_are_scaled_anew(self, name, kept):
+        """In playback, every frame page on screen as it is scaled anew, and
+        once all have been shown, `kept` scaled pictures kept, within the
+        memory they may take."""
+        seen = set()
+
+        def sample():
+            shown = self.driver.execute_script(SHOWN_FRAME)
+            self.assertNotEqual(shown, -1, f"{name}: the canvas on screen is no frame page scaled anew")
+            seen.add(shown)
+            return len(seen) == len(self.frames)
+
+        wait_for(sample, 30, f"{name}: every frame page on screen")
+        screen = self.driver.execute_script("var c = document.getElementById('picture'); return [c.width, c.height]")
+        self.assertEqual(self.driver.execute_script("return latticePicture.kept()"), kept, name)
+        self.assertLessEqual(kept * screen[0] * screen[1] * 4, KEPT_BYTES)
+        print(f"{name}: {screen[0]} x {screen[1]}, {kept} scaled pictures kept, every frame page as scaled anew")
+
+    def test_a_frame_page_shown_from_its_kept_scaled_picture_is_the_page_scaled_anew_to_the_byte(self):
+        rgba = [base64.b64encode(bytes(channel for attribute in page for channel in PALETTE[attribute] + (255,)))
+                .decode() for page in self.frames]
+        # name, CSS pixels wide and high, device pixels per CSS pixel, a
+        # phone; the scaled pictures kept; what follows the first playback:
+        # the cartoon run again, or the phone turned. A 5K screen, 3200 x
+        # 2400 device pixels, keeps two in the memory, and the other four
+        # are scaled at each showing.
+        for viewport, kept, then in ((VIEWPORTS[0], 6, "again"), (VIEWPORTS[2], 6, VIEWPORTS[3]),
+                                     (("5k", 2560, 1600, 2, False), 2, None)):
+            with self.subTest(viewport=viewport[0]):
+                self.use(viewport, "#fast")
+                wait_for(lambda: self.stats()["framesShown"] > 0, 30, "playback")
+                self.driver.execute_script(MAKE_FRAMES, rgba)
+                self.assert_kept_frames_are_scaled_anew(viewport[0], kept)
+                if then == "again":
+                    self.driver.execute_script("document.getElementById('end').click()")
+                    wait_for(lambda: self.stats()["state"] == "ended", 10, "the end")
+                    self.driver.execute_script("document.getElementById('again').click()")
+                    wait_for(lambda: self.stats()["framesShown"] > 0, 30, "playback again")
+                    self.assert_kept_frames_are_scaled_anew(viewport[0] + " run again", kept)
+                elif then:
+                    self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                                {"width": then[1], "height": then[2],
+                                                 "deviceScaleFactor": then[3], "mobile": True})
+                    wait_for(lambda: self.picture_box()["height"] == then[2], 5, "the turned phone's picture")
+                    self.assert_kept_frames_are_scaled_anew(then[0] + " turned to", kept)
 
     def test_the_icon_is_the_installed_one_at_16_and_32_pixels(self):
         self.use(VIEWPORTS[0], "#keys=1:escape")

@@ -59,15 +59,17 @@ var latticePage = (function () {
     return true;
   }
 
-  // A 320 x 200 canvas onto the screen.
+  // A 320 x 200 canvas onto the screen: any but `source` is a frame
+  // page's, which never changes.
   function show(picture) {
     shown = picture;
-    latticePicture.draw(canvas, picture);
+    latticePicture.draw(canvas, picture, picture !== source);
   }
 
   // Playback shows six frame pages over and over: each is converted once
-  // into a 320 x 200 canvas of its own, and showing a frame page again only
-  // scales that canvas. The next frame page is tried first.
+  // into a 320 x 200 canvas of its own, which is scaled once for the
+  // place (latticePicture.draw), so that showing a frame page again is a
+  // copy at most. The next frame page is tried first.
   function presentFramePage() {
     var page = pageAddress % 4 ? heap.subarray(pageAddress, pageAddress + 64000)
                                : new Uint32Array(heap.buffer, pageAddress, 16000);
@@ -273,6 +275,7 @@ var latticePage = (function () {
     typed = [];
     buttonKeys = [];
     frames = [];
+    latticePicture.forget();
     lastFrame = -1;
     shown = source;
     dumped = [];
@@ -318,7 +321,7 @@ var latticePage = (function () {
   }
 
   // A new place for the picture: the picture on screen scaled into it.
-  latticePicture.start(function () { latticePicture.draw(canvas, shown); });
+  latticePicture.start(function () { show(shown); });
 
   return {
     stats: stats,

@@ -15,7 +15,9 @@
 //   Where even the bar without words would hide more, the picture makes
 //   room below itself. Full screen is the picture alone, the bar over it.
 // The canvas on screen is as large as its place in device pixels and drawn
-// by the page (draw), so that the browser shows it as it is.
+// by the page (draw), so that the browser shows it as it is. Scaling takes
+// two drawings, so a picture that never changes is scaled once for the
+// place and then copied.
 
 var latticePicture = (function () {
   var root = document.documentElement;
@@ -28,6 +30,10 @@ var latticePicture = (function () {
   var MOST_COVERED = 0.12;
   var place = null;  // in device pixels: { width, height, exact, enlargeX, enlargeY }
   var redraw = function () {};
+  // The scaled pictures kept, by the canvas they show: six frame pages at
+  // 1600 x 1200 take 46 MB, at 3200 x 2400 (5K screens) 184 MB, where two fit.
+  var KEPT_BYTES = 64 << 20;
+  var kept = new Map();
 
   function placement(width, height) {
     var roomWidth = Math.min(width, LARGEST_WIDTH), roomHeight = Math.min(height, LARGEST_HEIGHT);
@@ -46,13 +52,17 @@ var latticePicture = (function () {
     return a && b && a.width === b.width && a.height === b.height && a.exact === b.exact;
   }
 
-  // A 320 x 200 canvas into a canvas of the place's size.
-  function draw(target, source) {
+  function fit(target) {
     if (target.width !== place.width || target.height !== place.height) {
       target.width = place.width;
       target.height = place.height;
     }
-    var context = target.getContext("2d", { alpha: false });
+    return target.getContext("2d", { alpha: false });
+  }
+
+  // A 320 x 200 canvas scaled into a canvas of the place's size.
+  function scale(target, source) {
+    var context = fit(target);
     if (place.exact) {
       context.imageSmoothingEnabled = false;
       context.drawImage(source, 0, 0, place.width, place.height);
@@ -70,6 +80,30 @@ var latticePicture = (function () {
     context.imageSmoothingEnabled = true;
     context.imageSmoothingQuality = "low";
     context.drawImage(enlarged, 0, 0, place.width, place.height);
+  }
+
+  // A 320 x 200 canvas into the canvas on screen. One that never changes
+  // (`still`: a frame page in playback) is scaled once for the place, and
+  // then shown with a plain copy, as long as the scaled pictures kept fit
+  // in KEPT_BYTES.
+  function draw(target, source, still) {
+    var picture = kept.get(source);
+    if (!picture && still && (kept.size + 1) * place.width * place.height * 4 <= KEPT_BYTES) {
+      picture = document.createElement("canvas");
+      scale(picture, source);
+      kept.set(source, picture);
+    }
+    if (!picture) return scale(target, source);
+    var context = fit(target);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(picture, 0, 0);
+  }
+
+  // Lets go of the scaled pictures kept, made for another place or for
+  // canvases no longer shown.
+  function forget() {
+    kept.forEach(function (picture) { picture.width = 0; });
+    kept.clear();
   }
 
   function setBox(element, left, top, width, height) {
@@ -129,6 +163,7 @@ var latticePicture = (function () {
     }
     if (!samePlace(found, place)) {
       place = found;
+      forget();
       redraw();
     }
   }
@@ -156,6 +191,9 @@ var latticePicture = (function () {
 
   return {
     draw: draw,
+    forget: forget,
+    // How many scaled pictures are kept, for the tests.
+    kept: function () { return kept.size; },
     layout: layout,
     // `redraw` draws every canvas again, after the place has changed.
     start: function (redrawAll) {
