@@ -41,7 +41,7 @@ void buildControls(Dialog& dialog) {
   const int width = dialog.scaled(kWidth) - 2 * margin;
   const int button = dialog.scaled(kButtonWidth);
   int top = margin;
-  child(dialog.window, L"STATIC", L"Speed: a factor from 0.01 up to 1000 (1 is the normal pace)", 0, 0,
+  child(dialog.window, L"STATIC", L"Speed (1 is the normal pace, 2 twice as fast):", 0, 0,
         {margin, top, margin + width, top + line});
   top += line;
   const std::wstring speed = widePath(settingNumber(loadSaverSettings().speed));

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "frontends/common/hosts/decimal_number.hpp"
 #include "frontends/common/hosts/speed_factor.hpp"
@@ -32,15 +33,12 @@ std::string utf8(const std::wstring& text) {
 }  // namespace
 
 std::string settingNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  double shorter = 0;
-  for (int digits = 1; digits < 17; ++digits) {
-    char candidate[32];
-    std::snprintf(candidate, sizeof candidate, "%.*g", digits, value);
-    if (std::sscanf(candidate, "%lf", &shorter) == 1 && shorter == value) return candidate;
+  // Decimals without an exponent, which the file's numbers never have.
+  char text[400];
+  for (int decimals = 0;; ++decimals) {
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    if (decimals == 17 || std::strtod(text, nullptr) == value) return text;
   }
-  return text;
 }
 
 SaverSettings parseSaverSettings(std::string_view text) {

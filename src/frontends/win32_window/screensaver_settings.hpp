@@ -20,8 +20,8 @@ struct SaverSettings {
 };
 
 SaverSettings parseSaverSettings(std::string_view text);
-// A value as the file and the dialog write it: the fewest digits that read
-// back as the same number ("1", "0.5", "2.25").
+// A value as the file and the dialog write it: the fewest decimals that
+// read back as the same number ("1", "0.5", "1000").
 std::string settingNumber(double value);
 std::string formatSaverSettings(const SaverSettings& settings);
 

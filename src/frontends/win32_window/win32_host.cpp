@@ -14,10 +14,17 @@ namespace {
 // picture alone.
 bool speaks(const Win32WindowFrame& window) { return window.role() == WindowRole::Window; }
 
+// Windows' waits end late (by a tick of its timer where there is no timer of
+// high resolution, by a millisecond under Wine, whose server rounds up):
+// a lag below this is caught up exactly, so that the pace does not depend
+// on how finely the system wakes; a longer one (a stalled machine, a
+// window being dragged) is dropped instead of being caught up in a burst.
+constexpr std::chrono::milliseconds kLargestLag{100};
+
 }  // namespace
 
 Win32Host::Win32Host(Win32WindowFrame& window, PaceSettings pace, std::optional<Clock::duration> restartAfter)
-    : PacedHost(pace, Clock::duration::zero()),
+    : PacedHost(pace, kLargestLag),
       window_(window),
       restartAfter_(restartAfter),
       refreshInterval_(

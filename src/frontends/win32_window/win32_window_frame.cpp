@@ -128,9 +128,11 @@ Win32WindowFrame::Win32WindowFrame(WindowRole role, Scaling scaling, HWND window
 }
 
 Win32WindowFrame::~Win32WindowFrame() {
-  if (!IsWindow(window_)) return;
-  SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
-  DestroyWindow(window_);
+  // Nothing of ours answers for it any more. The window goes with the
+  // process, which Windows ends with all its windows at once; destroying it
+  // first would cost Wine without a window manager two seconds of waiting
+  // for one.
+  if (IsWindow(window_)) SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
 }
 
 LRESULT CALLBACK Win32WindowFrame::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -23,7 +23,8 @@ enum class WindowRole { Window, Screensaver, Preview };
 class Win32WindowFrame {
  public:
   // Makes the window, shown; nullptr with the reason in `error` when it
-  // cannot be made. `parent` is the preview's.
+  // cannot be made. `parent` is the preview's. It lasts as long as the
+  // process: one window a run.
   static std::unique_ptr<Win32WindowFrame> open(WindowRole role, Scaling scaling, HWND parent, std::string& error);
   ~Win32WindowFrame();
   Win32WindowFrame(const Win32WindowFrame&) = delete;
