@@ -78,8 +78,11 @@ StopSignals::~StopSignals() {
   gCatching = false;
   if (gCleanedUp) SetEvent(gCleanedUp);
   gReceived = 0;
+  // Ended as a signal ends a process on POSIX: nothing more of it runs (no
+  // exit handlers, no DLL's detach, which under Wine can race the thread
+  // that brought the event, user32's above all, and end in a SIGKILL).
   if (signal != 0 && !gComplete && !(interrupts_ == Interrupts::EndTheCartoon && isInterrupt(signal)))
-    ExitProcess(kEndedByControlEvent);
+    TerminateProcess(GetCurrentProcess(), kEndedByControlEvent);
 }
 
 int StopSignals::received() { return gReceived; }
