@@ -142,6 +142,7 @@ TEST(ScreensaverCommand, TakesWhatWindowsGives) {
       {{"/p", "99999999999999999999999"}, std::nullopt},
       {{"/p:"}, std::nullopt},
       {{"/p", "12", "13"}, std::nullopt},
+      {{"/p:12", "13"}, std::nullopt},
       {{"/s", "12"}, std::nullopt},
       {{"/x"}, std::nullopt},
       {{"/sx"}, std::nullopt},
