@@ -27,15 +27,17 @@ so that a screenshot is compared pixel for pixel with the page:
 
 import glob
 import os
+import select
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from support.checks import check, fail, report, wait_for, wait_until  # noqa: E402
 from support.pages import PALETTE  # noqa: E402
-from support.xtest import (XClient, Xserver, ended_within, finish, frame_pages, missing_tool,  # noqa: E402
-                           screenshot, shown_page)
+from support.xtest import (XClient, Xserver, ended_within, frame_pages, missing_tool, screenshot,  # noqa: E402
+                           shown_page)
 
 SCREEN = (1600, 1200)
 ENDED_WITHIN = 20  # seconds from the key or the close to the end of the process, under Wine
@@ -87,9 +89,39 @@ def exact_page(shot, pages):
     return number if number is not None and full_screen(pages[number]) == shot[2] else None
 
 
-def start(x, *command):
-    return subprocess.Popen(["wine", *command], env=x.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE)
+def start(x, *command, program="wine", stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL):
+    """Starts a program (a Windows one under Wine), its standard error to a
+    file: the wineserver that the first program starts would hold a pipe
+    open for as long as it runs."""
+    errors = tempfile.TemporaryFile()
+    process = subprocess.Popen([program, *command] if program else list(command), env=x.env, stdin=stdin,
+                               stdout=stdout, stderr=errors)
+    process.errors = errors
+    return process
+
+
+def finish(process):
+    """Kills what is still running and reads its standard error."""
+    if process.poll() is None:
+        process.kill()
+    process.wait()
+    process.errors.seek(0)
+    return process.errors.read().decode(errors="replace")
+
+
+def read_line(pipe, timeout):
+    """A line of a program's output, or "" when none comes in time."""
+    line = b""
+    deadline = time.monotonic() + timeout
+    while not line.endswith(b"\n"):
+        ready, _, _ = select.select([pipe], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            return ""
+        byte = os.read(pipe.fileno(), 1)
+        if not byte:
+            break
+        line += byte
+    return line.decode().strip()
 
 
 def key(x, name):
@@ -144,15 +176,22 @@ def window_scenarios(x, exe, pages):
           " Esc and closing end it with status 0", flush=True)
 
 
+def kept_settings():
+    """The screensaver's settings files in the prefix's %APPDATA%."""
+    return glob.glob(os.path.join(os.environ["WINEPREFIX"], "drive_c/users/*/AppData/Roaming/lattice-cartoon/"
+                                  "screensaver.ini"))
+
+
 def settings_dialog(x, scr):
+    for old in kept_settings():
+        os.remove(old)
     dialog_run = start(x, scr, "/c")
     focus(x, window_of(x, dialog_run, "lattice-cartoon screensaver"))
     # The speed field has the focus, its text selected: typing replaces it.
     x.run("xdotool", "type", SAVER_SPEED)
     key(x, "Return")
     check_ended(dialog_run, "the settings dialog's OK")
-    kept = glob.glob(os.path.join(os.environ["WINEPREFIX"], "drive_c/users/*/AppData/Roaming/lattice-cartoon/"
-                                  "screensaver.ini"))
+    kept = kept_settings()
     text = open(kept[0], encoding="ascii", newline="").read() if kept else ""
     check(f"speed={SAVER_SPEED}\r\n" in text, f"the settings file holds {text!r}, not speed={SAVER_SPEED}")
     print(f"/c: the speed typed kept in %APPDATA%: {text.splitlines()}", flush=True)
@@ -187,17 +226,20 @@ def screensaver_scenarios(x, scr, pages):
 
 
 def preview_scenario(x, tree):
-    parent = subprocess.Popen(["wine", os.path.join(tree, "tests/lattice_preview_parent.exe"),
-                               windows_path(os.path.join(tree, "src/lattice-cartoon.scr"))], env=x.env,
-                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    parent = start(x, os.path.join(tree, "tests/lattice_preview_parent.exe"),
+                   windows_path(os.path.join(tree, "src/lattice-cartoon.scr")), stdin=subprocess.PIPE,
+                   stdout=subprocess.PIPE)
     said = []
     for _ in range(3):
-        said.append(parent.stdout.readline().strip())
-        parent.stdin.write("next\n")
-        parent.stdin.flush()
+        said.append(read_line(parent.stdout, SHOWN_WITHIN))
+        try:
+            parent.stdin.write(b"next\n")
+            parent.stdin.flush()
+        except BrokenPipeError:
+            break
     check(said == ["child 320x240", "resized 400x300", "ended 0"],
           f"the preview: {said}, expected the child at 320x240, then at 400x300, then status 0")
-    parent.wait(ENDED_WITHIN)
+    check_ended(parent, "the preview's parent")
     print(f"/p: {', '.join(said)}", flush=True)
 
 
@@ -226,8 +268,7 @@ def wineserver_pid():
 def playback_cpu(x, command):
     """The share of a core that the window's playback takes (and the
     wineserver's, under Wine), over CPU_SECONDS."""
-    run = subprocess.Popen(command, env=x.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.PIPE)
+    run = start(x, *command, program=None)
     # The title's dash is beyond what a search in the C locale matches.
     focus(x, window_of(x, run, "lattice-cartoon.*playing"))
     # `wine` becomes the Windows program's process: its pid is the program's.
