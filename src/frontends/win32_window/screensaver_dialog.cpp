@@ -1,5 +1,7 @@
 #include "frontends/win32_window/screensaver_dialog.hpp"
 
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "frontends/common/hosts/speed_factor.hpp"

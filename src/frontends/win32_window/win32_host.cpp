@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "frontends/common/console/console.hpp"
 #include "frontends/common/process/stop_signals.hpp"
 #include "platform/program_end.hpp"
 
@@ -66,12 +65,6 @@ void Win32Host::frameDelayShown(Single frameDelay) {
   if (!restartAfter_ || Clock::now() - playbackStart_ < *restartAfter_) return;
   restartDue_ = true;
   throw ProgramEnd{};
-}
-
-void Win32Host::pauseBeforeKey() { sleepUntil(Clock::now() + TerminalConsole::kPauseBeforeKey); }
-
-void Win32Host::awaitKey(TypeAheadBuffer& buffer) {
-  while (buffer.size() == 0) sleepUntil(Clock::now() + kStopSignalLatency);
 }
 
 void Win32Host::sleepUntil(Clock::time_point deadline) {

@@ -36,9 +36,9 @@ class Win32Host final : public PacedHost<Host>, public DisplayObserver {
   void collectKeys(TypeAheadBuffer& buffer, std::uint64_t pollNumber) override;
   bool playbackStarting() override;
   void visualPageChanged() override { pageChanged_ = true; }
+  // The report goes to standard output and asks for no key: the window has
+  // no console of its own to ask in.
   void writeStandardOutput(std::string_view text) override { writeToStandardOutput(text); }
-  void pauseBeforeKey() override;
-  void awaitKey(TypeAheadBuffer& buffer) override;
 
   // True when the run ended because playback had run for the restart time.
   bool restartDue() const { return restartDue_; }

@@ -1,5 +1,6 @@
 #include "frontends/win32_window/win32_window_frame.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "frontends/common/keys/window_keys.hpp"
@@ -31,7 +32,6 @@ bool registerClass() {
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
     windowClass.hbrBackground = nullptr;  // the presenter paints everything, black bars included
     windowClass.lpszClassName = kWindowClass;
     return RegisterClassExW(&windowClass);
