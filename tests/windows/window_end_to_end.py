@@ -10,9 +10,9 @@ a prefix of the caller's, in which no Wine program runs yet. The screen is
 1600 x 1200, where full screen shows every picture pixel as 5 x 6 pixels,
 so that a screenshot is compared pixel for pixel with the page:
 
-- the window (960 x 720, sharp; and integer scaling, 800 x 600 in black
-  bars) shows a frame page; F11 makes it full screen, where every pixel is
-  the page's; Esc ends it with status 0, and so does closing it (the window
+- the window (960 x 720, sharp, pixel for pixel the Linux window's of the
+  same frame page; and integer scaling, 800 x 600 in black bars) shows a
+  frame page; F11 makes it full screen, where every pixel is the page's; Esc ends it with status 0, and so does closing it (the window
   manager's WM_DELETE_WINDOW, which Wine makes a WM_CLOSE);
 - the screensaver's settings dialog (/c) keeps the speed typed into it in
   %APPDATA%; /s then draws at that speed over the whole screen, every pixel
@@ -151,12 +151,34 @@ def check_ended(process, what):
     check(status == 0, f"{what}: status {status}, expected 0; {finish(process)}")
 
 
-def window_scenarios(x, exe, pages):
-    # Sharp: 960 x 720 fills the window; the notice first, then the pages.
+def page_shot(x, window, pages, box):
+    """(frame page, screenshot) once the window shows a frame page, or None."""
+    shot = screenshot(x, window)
+    number = shown_page(shot, pages, box)
+    return (number, shot) if number else None
+
+
+def window_scenarios(x, exe, linux, pages):
+    # Sharp: 960 x 720 fills the window, its pixels the Linux window's, the
+    # blended edges of the sharp scale included.
     window_run = start(x, exe, "--window", "--fast")
     window = window_of(x, window_run, "lattice-cartoon")
-    seen = wait_for(lambda: shown_page(screenshot(x, window), pages, (0, 0, 960, 720)), SHOWN_WITHIN)
+    seen = wait_for(lambda: page_shot(x, window, pages, (0, 0, 960, 720)), SHOWN_WITHIN)
     check(seen, "the 960 x 720 window never showed a frame page")
+    if seen:
+        linux_run = start(x, linux, "--window", "--fast", program=None)
+        # Told from the Wine window by its process.
+        linux_window = wait_for(lambda: (x.run("xdotool", "search", "--onlyvisible", "--pid", str(linux_run.pid))
+                                         .stdout.split() or [None])[0], SHOWN_WITHIN)
+        if not linux_window:
+            fail("no Linux window: " + finish(linux_run))
+        same = wait_for(lambda: (lambda shown: shown if shown and shown[0] == seen[0] else None)(
+            page_shot(x, linux_window, pages, (0, 0, 960, 720))), SHOWN_WITHIN)
+        differing = sum(1 for at in range(0, len(seen[1][2]), 3) if same and
+                        seen[1][2][at:at + 3] != same[1][2][at:at + 3]) if same else None
+        check(differing == 0, f"frame page {seen[0]} at 960 x 720: {differing} pixels unlike the Linux window's")
+        linux_run.kill()
+        linux_run.wait()
     focus(x, window)
     key(x, "F11")
     seen = wait_for(lambda: exact_page(screenshot(x, "root"), pages), SHOWN_WITHIN)
@@ -172,7 +194,8 @@ def window_scenarios(x, exe, pages):
     with XClient(x.display) as client:
         client.send_delete_window(window)
     check_ended(window_run, "closing the window")
-    print("the window: a frame page at 960 x 720, at 800 x 600 in bars, and pixel for pixel full screen;"
+    print("the window: a frame page at 960 x 720 as the Linux window shows it, at 800 x 600 in bars, and pixel"
+          " for pixel full screen;"
           " Esc and closing end it with status 0", flush=True)
 
 
@@ -302,7 +325,7 @@ def main():
     scr = os.path.join(tree, "src/lattice-cartoon.scr")
     pages = frame_pages([linux])
     with Xserver(size=f"{SCREEN[0]}x{SCREEN[1]}x24") as x:
-        for part in (lambda: window_scenarios(x, exe, pages), lambda: settings_dialog(x, scr),
+        for part in (lambda: window_scenarios(x, exe, linux, pages), lambda: settings_dialog(x, scr),
                      lambda: screensaver_scenarios(x, scr, pages), lambda: preview_scenario(x, tree),
                      lambda: cpu_scenario(x, exe, linux)):
             began = time.monotonic()
