@@ -17,7 +17,8 @@ so that a screenshot is compared pixel for pixel with the page:
 - the screensaver's settings dialog (/c) keeps the speed typed into it in
   %APPDATA%; /s then draws at that speed over the whole screen, every pixel
   a frame page's, and a key ends it with status 0; a move of the pointer by
-  a few pixels does not, one further does, and so does a click;
+  a few pixels does not, one further does, and so does a click; after
+  the restart time of the settings file it draws from black again;
 - the preview (/p) opens in the window named, follows its size, and ends
   with status 0 when that window goes (Wine shows nothing of a window of
   another process inside one's own: the picture is not looked at);
@@ -36,8 +37,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from support.checks import check, fail, report, wait_for, wait_until  # noqa: E402
 from support.pages import PALETTE  # noqa: E402
-from support.xtest import (XClient, Xserver, ended_within, frame_pages, missing_tool, screenshot,  # noqa: E402
-                           shown_page)
+from support.xtest import (XClient, Xserver, ended_within, frame_pages, lit_share, missing_tool,  # noqa: E402
+                           screenshot, shown_page)
 
 SCREEN = (1600, 1200)
 ENDED_WITHIN = 20  # seconds from the key or the close to the end of the process, under Wine
@@ -244,8 +245,23 @@ def screensaver_scenarios(x, scr, pages):
     window_of(x, saver, "lattice-cartoon")
     x.run("xdotool", "click", "1")
     check_ended(saver, "a click in /s")
+
+    # After 3 s of playback the drawing starts over, from black, and comes
+    # to its frame pages again.
+    with open(kept_settings()[0], "w", encoding="ascii", newline="") as settings:
+        settings.write(f"speed={SAVER_SPEED}\r\nrestart-minutes=0.05\r\n")
+    saver = start(x, scr, "/s")
+    wait_until(lambda: exact_page(screenshot(x, "root"), pages), SHOWN_WITHIN, lambda: "/s showing a frame page")
+    full = lit_share(screenshot(x, "root"))
+    drawing = wait_for(lambda: (lambda shot: shot and 0 < lit_share(shot) < full / 2)(screenshot(x, "root")),
+                       SHOWN_WITHIN)
+    check(drawing, "/s never started the drawing over after its restart time")
+    seen = wait_for(lambda: exact_page(screenshot(x, "root"), pages), SHOWN_WITHIN)
+    check(seen, "/s drew no frame page again after starting over")
+    key(x, "x")
+    check_ended(saver, "a key in /s after a restart")
     print("/s: a frame page over the whole screen, pixel for pixel; a key, a move beyond a few pixels and a click"
-          " end it with status 0", flush=True)
+          " end it with status 0; it starts over after its restart time", flush=True)
 
 
 def preview_scenario(x, tree):
