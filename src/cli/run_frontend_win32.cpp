@@ -1,6 +1,7 @@
 // The frontends of the Windows build: the headless run, the export of GIF,
-// WebP and PNG, and the terminal in the console. The others are refused in
-// one line, as a build without them refuses them elsewhere.
+// WebP and PNG, the terminal in the console, and the Win32 window (the
+// screensaver is a program of its own, lattice-cartoon.scr). The others are
+// refused in one line, as a build without them refuses them elsewhere.
 
 #include "cli/run_frontend.hpp"
 
@@ -13,6 +14,7 @@
 #include "frontends/export/export.hpp"
 #include "frontends/headless/headless.hpp"
 #include "frontends/terminal/terminal_frontend.hpp"
+#include "frontends/win32_window/win32_window.hpp"
 
 namespace lattice {
 
@@ -40,12 +42,13 @@ int runFrontend(const Options& options) {
     case FrontendChoice::Terminal:
       return runTerminal(options.pace, options.graphics);
     case FrontendChoice::Screensaver:
-      return notInThisBuild("the screensaver");
+      return notInThisBuild("the screensaver (--root, --window-id)");
     case FrontendChoice::Window:
     case FrontendChoice::Automatic:
       break;
   }
-  return notInThisBuild("the window");
+  // Windows always has a desktop to open a window on.
+  return runWin32Window(options.pace, options.scaling);
 }
 
 }  // namespace lattice

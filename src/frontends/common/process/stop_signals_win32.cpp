@@ -110,8 +110,10 @@ StopSignals::~StopSignals() {
   gCatching = false;
   if (gCleanedUp) SetEvent(gCleanedUp);
   gReceived = 0;
-  // Ended at once, as a signal ends a POSIX process: no output still
-  // buffered is flushed on the way, which a stalled reader would hold.
+  // Ended at once, as a signal ends a POSIX process: nothing more of it runs,
+  // no output still buffered is flushed (a stalled reader would hold it), no
+  // exit handler and no DLL's detach (which under Wine can race the thread
+  // that brought the event, user32's above all, and end in a SIGKILL).
   if (signal != 0 && !gComplete && !(interrupts_ == Interrupts::EndTheCartoon && isInterrupt(signal)))
     TerminateProcess(GetCurrentProcess(), kEndedByControlEvent);
 }
