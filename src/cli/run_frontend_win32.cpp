@@ -1,6 +1,7 @@
-// The frontends of the Windows build: the headless run and the export of
-// GIF, WebP and PNG. The others are
-// refused in one line, as a build without them refuses them elsewhere.
+// The frontends of the Windows build: the headless run, the export of GIF,
+// WebP and PNG, and the Win32 window (the screensaver is a program of its
+// own, lattice-cartoon.scr). The others are refused in one line, as a build
+// without them refuses them elsewhere.
 
 #include "cli/run_frontend.hpp"
 
@@ -12,6 +13,7 @@
 #include "frontends/common/process/failure_report.hpp"
 #include "frontends/export/export.hpp"
 #include "frontends/headless/headless.hpp"
+#include "frontends/win32_window/win32_window.hpp"
 
 namespace lattice {
 
@@ -39,12 +41,13 @@ int runFrontend(const Options& options) {
     case FrontendChoice::Terminal:
       return notInThisBuild("the terminal");
     case FrontendChoice::Screensaver:
-      return notInThisBuild("the screensaver");
+      return notInThisBuild("the screensaver (--root, --window-id)");
     case FrontendChoice::Window:
     case FrontendChoice::Automatic:
       break;
   }
-  return notInThisBuild("the window");
+  // Windows always has a desktop to open a window on.
+  return runWin32Window(options.pace, options.scaling);
 }
 
 }  // namespace lattice

@@ -30,6 +30,7 @@ declare -A entries=(
   [export]=export.hpp
   [terminal]=terminal_frontend.hpp
   [window]=window_part.hpp
+  [win32_window]=win32_window.hpp
 )
 # The C++ standard library's headers, the only ones outside the tree that
 # the core includes.

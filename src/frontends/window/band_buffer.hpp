@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontends/window/scaled_page.hpp"
+#include "frontends/common/picture/scaled_page.hpp"
 
 namespace lattice {
 

@@ -1,18 +1,14 @@
 #pragma once
-// Turns a key press in the window into the type-ahead buffer entry that a PC
-// keyboard would have delivered for the same key: Enter, Esc, the cursor and
-// function keys as extended keys with their PC scan codes, printable
-// characters with Shift applied, Ctrl+letters as control codes and
-// Ctrl+Break as the entry the poll drops.
-//
-// Characters come from the key press itself (the layout's key symbol and the
-// Shift and Caps Lock state), never from SDL's text input. The shifted signs
-// of the digit row and punctuation follow the US layout.
+// SDL's key presses as the window keys that every window frontend maps to
+// the PC keyboard (window_keys.hpp): the keycode of a printable key is the
+// layout's unshifted character, and the keypad is a cursor key or a digit by
+// Num Lock and Shift, as on the PC.
 
 #include <SDL_keyboard.h>
 
 #include <optional>
 
+#include "frontends/common/keys/window_keys.hpp"
 #include "platform/type_ahead_buffer.hpp"
 
 namespace lattice {
@@ -22,11 +18,9 @@ struct KeyPress {
   Uint16 modifiers = KMOD_NONE;
 };
 
-// F11 and Alt+Enter switch full screen on and off; they give no key.
-bool isFullscreenToggle(KeyPress press);
+WindowKeyPress windowKeyPress(KeyPress press);
 
-// The buffer entry of one key-down event (a first press or an auto-repeat),
-// if the key gives one.
-std::optional<KeyEntry> mapKeyPress(KeyPress press);
+inline bool isFullscreenToggle(KeyPress press) { return isFullscreenToggle(windowKeyPress(press)); }
+inline std::optional<KeyEntry> mapKeyPress(KeyPress press) { return mapKeyPress(windowKeyPress(press)); }
 
 }  // namespace lattice

@@ -16,9 +16,9 @@
 #include <memory>
 #include <vector>
 
+#include "frontends/common/picture/page_pictures.hpp"
+#include "frontends/common/picture/picture_driver.hpp"
 #include "frontends/window/band_buffer.hpp"
-#include "frontends/window/page_pictures.hpp"
-#include "frontends/window/picture_driver.hpp"
 #include "frontends/window/presenter.hpp"
 #include "frontends/window/window_background.hpp"
 

@@ -7,7 +7,7 @@
 // (pixmap_presenter.hpp), or the window's own surface
 // (surface_presenter.hpp).
 
-#include "frontends/window/picture_placement.hpp"
+#include "frontends/common/picture/picture_placement.hpp"
 #include "platform/display_surface.hpp"
 
 namespace lattice {

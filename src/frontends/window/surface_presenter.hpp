@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "frontends/window/picture_driver.hpp"
+#include "frontends/common/picture/picture_driver.hpp"
 #include "frontends/window/presenter.hpp"
 #include "frontends/window/window_background.hpp"
 

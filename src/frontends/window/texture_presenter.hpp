@@ -10,9 +10,9 @@
 #include <array>
 #include <vector>
 
+#include "frontends/common/picture/page_pictures.hpp"
+#include "frontends/common/picture/picture_driver.hpp"
 #include "frontends/window/band_buffer.hpp"
-#include "frontends/window/page_pictures.hpp"
-#include "frontends/window/picture_driver.hpp"
 #include "frontends/window/presenter.hpp"
 
 namespace lattice {

@@ -6,7 +6,7 @@
 
 #include <SDL_video.h>
 
-#include "frontends/window/picture_placement.hpp"
+#include "frontends/common/picture/picture_placement.hpp"
 
 namespace lattice {
 

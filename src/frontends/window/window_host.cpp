@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "frontends/window/key_map.hpp"
-#include "frontends/window/notice_picture.hpp"
 #include "frontends/window/window_title.hpp"
 #include "frontends/window/x_session.hpp"
 #include "platform/program_end.hpp"
@@ -181,28 +180,10 @@ void WindowHost::presentIfDue(Clock::time_point now) {
 }
 
 const DisplaySurface& WindowHost::shownSurface() {
-  const DisplaySurface& display = *program_.display;
-  const Notice wanted = adoptedWindow_ || !pageIsBlack(display.page(kDisplayPage)) ? Notice::None
-                        : framesFrozen_                                            ? Notice::EmptyPlayback
-                                                                                   : Notice::Start;
-  if (wanted != noticeShown_) {
-    noticeShown_ = wanted;
-    presenter_.invalidate();
-    noticeSurface_.reset();
-    if (wanted != Notice::None) {
-      // Light grey, the text colour of the screen the cartoon starts from.
-      constexpr std::uint8_t kNoticeColour = 7;
-      Page words{};
-      drawNotice(wanted == Notice::Start ? words_.startNotice() : words_.emptyPlaybackNotice(), kNoticeColour, words);
-      noticeSurface_.emplace(noticeText_);
-      noticeSurface_->SelectScreen(7, kDisplayPage, kDisplayPage);
-      for (int row = 0; row < kScreenHeight; ++row)
-        for (int column = 0; column < kScreenWidth; ++column)
-          if (const std::uint8_t colour = words[static_cast<std::size_t>(row * kScreenWidth + column)])
-            noticeSurface_->PlotPoint(Single(static_cast<float>(column)), Single(static_cast<float>(row)), colour);
-    }
-  }
-  return noticeSurface_ ? *noticeSurface_ : display;
+  bool switched = false;
+  const DisplaySurface& shown = notice_.shown(*program_.display, framesFrozen_, !adoptedWindow_, words_, switched);
+  if (switched) presenter_.invalidate();
+  return shown;
 }
 
 void WindowHost::setTitle(const std::string& title, const std::string& asciiTitle) {

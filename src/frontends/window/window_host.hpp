@@ -16,6 +16,7 @@
 #include "frontends/common/hosts/paced_host.hpp"
 #include "frontends/common/hosts/run_words.hpp"
 #include "frontends/common/hosts/served_program.hpp"
+#include "frontends/common/picture/notice_overlay.hpp"
 #include "frontends/common/process/stop_signals.hpp"
 #include "frontends/window/presenter.hpp"
 #include "platform/host.hpp"
@@ -78,10 +79,7 @@ class WindowHost final : public PacedHost<ConsoleHost>, public DisplayObserver {
   RunWords words_;
   RunWords asciiWords_;
   // While nothing is lit, the words in the picture (not in an adopted window).
-  enum class Notice { None, Start, EmptyPlayback };
-  Notice noticeShown_ = Notice::None;
-  NoTextScreen noticeText_;
-  std::optional<DisplaySurface> noticeSurface_;
+  NoticeOverlay notice_;
   std::string title_;
   std::optional<float> shownDelay_;
 };

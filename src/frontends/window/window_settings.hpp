@@ -8,16 +8,16 @@
 #include <optional>
 #include <string_view>
 
-namespace lattice {
+#include "frontends/common/hosts/screensaver_restart.hpp"
+#include "frontends/common/picture/scaling.hpp"
 
-// --scaling: how the picture fills the window (picture_placement.hpp).
-enum class Scaling { Sharp, Integer, Stretch };
+namespace lattice {
 
 struct ScreensaverSettings {
   // Nothing: XScreenSaver's window (XSCREENSAVER_WINDOW), else the root window.
   std::optional<unsigned long> windowId;
   // Minutes of playback after which the drawing starts over.
-  double restartMinutes = 2.0;
+  double restartMinutes = kScreensaverRestartMinutes;
 };
 
 // The id of an X window as XScreenSaver and users write it: hexadecimal with

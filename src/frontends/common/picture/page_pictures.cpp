@@ -1,4 +1,4 @@
-#include "frontends/window/page_pictures.hpp"
+#include "frontends/common/picture/page_pictures.hpp"
 
 namespace lattice {
 

@@ -24,7 +24,7 @@
 
 #include <vector>
 
-#include "frontends/window/window_settings.hpp"
+#include "frontends/common/picture/scaling.hpp"
 
 namespace lattice {
 

@@ -1,4 +1,4 @@
-#include "frontends/window/sharp_scaler.hpp"
+#include "frontends/common/picture/sharp_scaler.hpp"
 
 #include <algorithm>
 #include <cmath>

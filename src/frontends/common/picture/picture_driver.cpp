@@ -1,4 +1,4 @@
-#include "frontends/window/picture_driver.hpp"
+#include "frontends/common/picture/picture_driver.hpp"
 
 namespace lattice {
 

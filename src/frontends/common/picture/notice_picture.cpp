@@ -1,4 +1,4 @@
-#include "frontends/window/notice_picture.hpp"
+#include "frontends/common/picture/notice_picture.hpp"
 
 #include <algorithm>
 #include <array>

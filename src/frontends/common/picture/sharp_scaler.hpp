@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontends/window/picture_placement.hpp"
+#include "frontends/common/picture/picture_placement.hpp"
 #include "platform/display_surface.hpp"
 
 namespace lattice {

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "frontends/window/page_pictures.hpp"
-#include "frontends/window/picture_placement.hpp"
-#include "frontends/window/shown_picture.hpp"
+#include "frontends/common/picture/page_pictures.hpp"
+#include "frontends/common/picture/picture_placement.hpp"
+#include "frontends/common/picture/shown_picture.hpp"
 #include "platform/display_surface.hpp"
 
 namespace lattice {

@@ -1,4 +1,4 @@
-#include "frontends/window/picture_placement.hpp"
+#include "frontends/common/picture/picture_placement.hpp"
 
 #include <algorithm>
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/program.hpp"
-#include "frontends/window/picture_placement.hpp"
-#include "frontends/window/scaled_page.hpp"
-#include "frontends/window/sharp_scaler.hpp"
+#include "frontends/common/picture/picture_placement.hpp"
+#include "frontends/common/picture/scaled_page.hpp"
+#include "frontends/common/picture/sharp_scaler.hpp"
 #include "platform/display_surface.hpp"
 
 namespace lattice {

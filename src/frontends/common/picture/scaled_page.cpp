@@ -1,4 +1,4 @@
-#include "frontends/window/scaled_page.hpp"
+#include "frontends/common/picture/scaled_page.hpp"
 
 #include <algorithm>
 #include <cstring>

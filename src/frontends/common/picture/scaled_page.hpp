@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontends/window/sharp_scaler.hpp"
+#include "frontends/common/picture/sharp_scaler.hpp"
 #include "platform/display_surface.hpp"
 
 namespace lattice {

@@ -1,4 +1,4 @@
-#include "frontends/window/shown_picture.hpp"
+#include "frontends/common/picture/shown_picture.hpp"
 
 namespace lattice {
 

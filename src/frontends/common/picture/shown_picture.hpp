@@ -7,8 +7,8 @@
 #include <array>
 #include <vector>
 
-#include "frontends/window/page_pictures.hpp"
-#include "frontends/window/sharp_scaler.hpp"
+#include "frontends/common/picture/page_pictures.hpp"
+#include "frontends/common/picture/sharp_scaler.hpp"
 #include "platform/display_surface.hpp"
 
 namespace lattice {
