@@ -73,7 +73,8 @@ struct Figures {
 };
 
 struct Phrase {
-  // A note of docs/ ("docs/window.md"), "README.md", "manual" or "--help".
+  // A file of the source ("docs/window.md", "README.md"), "manual" or
+  // "--help".
   std::string where;
   std::string text;
 };
@@ -105,6 +106,8 @@ std::vector<Phrase> phrases() {
       {"manual", "the picture stays black until the first marks appear, after about " + f.firstMarks},
       {"README.md",
        "The drawing takes about " + f.buildUp + ", and its first marks appear only after about " + f.firstMarks},
+      {"packaging/windows/README.txt.in",
+       "The drawing takes about " + f.buildUp + ", and its first marks appear only after about " + f.firstMarks},
       {"--help", "the picture stays black until the first marks appear, after about " + f.firstMarks +
                      "; the whole drawing takes about " + f.buildUp},
       {"manual", f.frame + " a frame (" + f.framesPerSecond + " frames a second)"},
@@ -127,7 +130,7 @@ TEST(PaceFigures, TheDocumentsQuoteThePace) {
       {"--help", flowingText(help.standardOutput)},
   };
   for (const Phrase& phrase : phrases()) {
-    if ((phrase.where.rfind("docs/", 0) == 0 || phrase.where == "README.md") && !documents.contains(phrase.where))
+    if (!documents.contains(phrase.where))
       documents[phrase.where] = flowingText(readFile(std::string(LATTICE_SOURCE_DIR "/") + phrase.where));
     EXPECT_NE(documents.at(phrase.where).find(phrase.text), std::string::npos)
         << phrase.where << " lacks: " << phrase.text;
