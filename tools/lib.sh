@@ -2,8 +2,9 @@
 # What the shell tools share, sourced first by each of them:
 #   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # Strict mode; `root`, the repository; the packages a tool needs; the
-# optimised build tree that several tools use; an X server of the tool's
-# own. Nothing here runs anything but the strict mode and `root`.
+# optimised build tree that several tools use; how many tests run at once;
+# an X server of the tool's own. Nothing here runs anything but the strict
+# mode and `root`.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -37,6 +38,11 @@ release_build() {
   cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
   cmake --build "$root/build/release" "$@"
 }
+
+# How many tests CTest runs at once: twice the cores. Most of the suite's
+# time goes in waiting (for a window, a terminal, a child to end) rather
+# than computing, which would leave the cores idle at one test a core.
+test_jobs() { echo $((2 * $(nproc))); }
 
 # An X server of our own on a display it chooses (-displayfd), its screen
 # WIDTHxHEIGHT (1280x1024 if not given), in place of one started before;
