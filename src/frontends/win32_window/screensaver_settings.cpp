@@ -21,15 +21,6 @@ constexpr double kLongestRestartMinutes = 24 * 60;
 // The file is a few short lines; anything longer is not ours.
 constexpr long kLongestFile = 4096;
 
-std::string utf8(const std::wstring& text) {
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0)
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
-
 }  // namespace
 
 std::string settingNumber(double value) {
@@ -74,7 +65,7 @@ std::optional<std::string> saverSettingsPath() {
   std::wstring folder(size, L'\0');
   folder.resize(GetEnvironmentVariableW(L"APPDATA", folder.data(), size));
   if (folder.empty()) return std::nullopt;
-  return utf8(folder) + kFolder + kFile;
+  return narrowPath(folder) + kFolder + kFile;
 }
 
 SaverSettings loadSaverSettings() {

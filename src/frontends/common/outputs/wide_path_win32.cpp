@@ -12,6 +12,15 @@ std::wstring widePath(const std::string& path) {
   return wide;
 }
 
+std::string narrowPath(const std::wstring& path) {
+  if (path.empty()) return {};
+  const int size =
+      WideCharToMultiByte(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, path.data(), static_cast<int>(path.size()), narrow.data(), size, nullptr, nullptr);
+  return narrow;
+}
+
 std::string systemMessage(unsigned long error) {
   char* text = nullptr;
   const DWORD length = FormatMessageA(

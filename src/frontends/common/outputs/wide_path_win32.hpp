@@ -8,6 +8,8 @@
 namespace lattice {
 
 std::wstring widePath(const std::string& path);
+// The other way, in the same code page, so that widePath gives it back.
+std::string narrowPath(const std::wstring& path);
 
 // What GetLastError()'s code means, on one line, without the final full stop.
 std::string systemMessage(unsigned long error);
