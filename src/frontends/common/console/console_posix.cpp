@@ -53,6 +53,7 @@ bool TerminalConsole::waitUntilWritable() {
 
 void TerminalConsole::writeTerminal(std::string_view bytes) {
   if (fd_ < 0) return;
+  bool flushed = false;
   while (!bytes.empty()) {
     const ssize_t written = write(fd_, bytes.data(), bytes.size());
     if (written >= 0) {
@@ -62,10 +63,12 @@ void TerminalConsole::writeTerminal(std::string_view bytes) {
     if (errno == EINTR) continue;
     if (errno != EAGAIN) return;  // the terminal is gone; there is no one left to tell
     if (waitUntilWritable()) continue;
+    if (flushed) return;
     // Told to stop, and the terminal does not read: what it has not read yet
-    // goes, which makes room for the bytes that put it back.
+    // goes, which makes room for the bytes that put it back, these among
+    // them (the cursor shown again may be the very write that found it full).
     tcflush(fd_, TCOFLUSH);
-    return;
+    flushed = true;
   }
 }
 
