@@ -39,6 +39,18 @@ release_build() {
   cmake --build "$root/build/release" "$@"
 }
 
+# Starts a command in the background at the lowest priority, so that it
+# takes only the cores the work in the foreground leaves idle, in a session
+# of its own, so that one kill ends everything it started
+# (kill -TERM -- -PID, PID from $!). The kernel shares the cores between
+# sessions (autogroups) whatever their processes' niceness, so the
+# session's own priority is lowered too: with nice alone a build beside
+# the release suite took half the cores and the suite 188 s in place of
+# 113 s.
+start_beside() {
+  setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null || true; exec nice -n 19 "$@"' start_beside "$@" &
+}
+
 # How many tests CTest runs at once: twice the cores. Most of the suite's
 # time goes in waiting (for a window, a terminal, a child to end) rather
 # than computing, which would leave the cores idle at one test a core.
